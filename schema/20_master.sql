@@ -157,7 +157,7 @@ GO
 CREATE INDEX ix_jc_gxinfo_gzmc_gxmc ON JC_GXINFO(gzmc, GXMC);
 GO
 
--- JC_QTLX: short value lists (specifications, grades, number prefixes)
+-- JC_QTLX: short value lists (size texts 规格, grades 等级, number prefixes)
 CREATE TABLE JC_QTLX (
     ID int NOT NULL PRIMARY KEY,
     ZDLX varchar(30) COLLATE Chinese_PRC_CI_AS,

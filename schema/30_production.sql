@@ -1,6 +1,6 @@
 -- Account-set database: production and piecework.
 -- Process routes and rates, production notices, task orders and their process lines,
--- processing cards, process ledger, issue and receipt rows, wage periods, inspection,
+-- processing cards, process ledger, issue and receipt rows, wage periods, quality checks,
 -- assembly, and the work tables the production screens use.
 -- Run in file-name order after the files before it; batches end with GO.
 
@@ -328,7 +328,7 @@ CREATE TABLE sys_yj (
 )
 GO
 
--- JC_JNLX: inspection kinds a1 .. a15 and their names
+-- JC_JNLX: quality-check kinds a1 .. a15 and their names (检验类型)
 CREATE TABLE JC_JNLX (
     bh varchar(3) COLLATE Chinese_PRC_CI_AS NOT NULL,
     mc varchar(30) COLLATE Chinese_PRC_CI_AS,
@@ -336,7 +336,7 @@ CREATE TABLE JC_JNLX (
 )
 GO
 
--- JC_JNDEINFO: inspection rates per item, valid from djrq
+-- JC_JNDEINFO: quality-check piece rates per item, valid from djrq (检验定额)
 CREATE TABLE JC_JNDEINFO (
     AUTOID int IDENTITY(1,1) NOT NULL PRIMARY KEY,
     WPID int,
@@ -362,7 +362,7 @@ GO
 CREATE INDEX ix_jc_jndeinfo_wpid_djrq ON JC_JNDEINFO(WPID, djrq);
 GO
 
--- SC_JND: inspection documents
+-- SC_JND: quality-check documents (检验单)
 CREATE TABLE SC_JND (
     ID int NOT NULL PRIMARY KEY,
     DJBH varchar(20) COLLATE Chinese_PRC_CI_AS,
@@ -376,7 +376,7 @@ CREATE INDEX ix_sc_jnd_jnrq ON SC_JND(JNRQ);
 CREATE INDEX ix_sc_jnd_djbh ON SC_JND(DJBH);
 GO
 
--- SC_JNINFO: inspection records
+-- SC_JNINFO: quality-check records of a 检验单
 CREATE TABLE SC_JNINFO (
     ID int NOT NULL PRIMARY KEY,
     fid int,
