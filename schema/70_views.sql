@@ -72,11 +72,10 @@ LEFT JOIN (SELECT h2.DWID AS dwid, s2.sub_wpid, s2.sub_scph, min(h2.DJRQ) AS rkr
 WHERE h.fjsm = '委外出库' AND s.sub_fg = -1
 GO
 
--- Procedure 中转库 (menu "中转库明细表", screen "加工工序查找") belongs here.
+-- Procedure 中转库 (menu "中转库明细表", screen "加工工序查找") has its place here, after the views.
 -- Parameters: ks (from), js (to), the task-order issue dates.
 -- Result columns: djbh, cpsl, cpmc, cpth; for each process slot NN = 01 .. 10 the columns
 -- gyNN, gykhNN, ckrqNN, cksNN, rkrqNN, rksNN, yqNN; then fid.
--- It is provided by the server routines of the engine together with the production reports;
--- when written as T-SQL it is created here, after the views:
+-- It comes with the production reports:
 -- CREATE PROCEDURE 中转库 @ks datetime, @js datetime AS ...
 -- GO
