@@ -1,0 +1,23 @@
+# pmain_library(name SOURCES ... DEPS ...): one static library per folder,
+# sharing one precompiled header so that a change rebuilds little.
+function(pmain_library name)
+  cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${L_DEPS})
+  target_precompile_headers(${name} PRIVATE
+    <string> <string_view> <vector> <memory> <unordered_map> <map> <optional> <functional> <stdexcept>)
+endfunction()
+
+# pmain_test(name SOURCES ... DEPS ...): one GoogleTest executable registered with CTest.
+function(pmain_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE pmain_test_pch)
+  target_precompile_headers(${name} REUSE_FROM pmain_test_pch)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

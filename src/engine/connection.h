@@ -1,0 +1,119 @@
+#pragma once
+// A client connection to the embedded server, speaking the program's T-SQL.
+#include "engine/schema.h"
+#include "engine/server.h"
+#include "engine/translator.h"
+#include "engine/value.h"
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+using Params = std::vector<std::pair<std::string, Value>>;   // name without ':'
+
+// Describes one result set while its rows are delivered.
+struct ResultMeta {
+    std::vector<std::string> names;
+    std::vector<SqlType> types;          // declared or inferred; Unknown when neither is known
+    std::vector<std::string> originTable, originColumn;   // empty for computed columns
+    std::string baseTable, baseSchema;   // single-table select: where edits go
+    sqlite3* handle = nullptr;           // the engine handle that produced it
+};
+
+class ResultSink {
+public:
+    virtual ~ResultSink() = default;
+    virtual bool begin(const ResultMeta& meta) = 0;   // false: skip this result set
+    virtual void row(sqlite3_stmt* st) = 0;           // columns 0..n-1 of the current row
+    virtual void end() {}
+};
+
+// A native procedure: answers EXEC name args with at most one result set.
+using Procedure = std::function<void(class Connection&, const std::vector<Value>& args,
+                                     const std::vector<std::string>& argNames, ResultSink* sink)>;
+
+class Connection : private SchemaLookup {
+public:
+    Connection();
+    ~Connection() override;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // "Provider=…;User ID=…;Password=…;Initial Catalog=db;Data Source=server"
+    void open(const std::string& connectionString);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    const std::string& database() const { return database_; }
+    Server& server() { return *server_; }
+    std::shared_ptr<Server> serverPtr() { return server_; }
+    void use(const std::string& database);
+
+    int commandTimeout() const { return timeoutSeconds_; }
+    void setCommandTimeout(int seconds);
+
+    // Runs a batch; result sets go to the sink (or are read and dropped).
+    void run(const std::string& tsql, const Params& params = {}, ResultSink* sink = nullptr);
+    // Runs a batch that returns no rows the caller wants.
+    void execute(const std::string& tsql, const Params& params = {}) { run(tsql, params, nullptr); }
+    // First column of the first row of the first result set; null when there is none.
+    Value scalar(const std::string& tsql, const Params& params = {});
+    // Rows affected by the last data statement.
+    int64_t rowsAffected() const { return rowsAffected_; }
+
+    // Transactions: a write transaction holds the database's write lock from its start.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return inTransaction_; }
+
+    // Native procedures answer EXEC by name.
+    static void registerProcedure(const std::string& name, Procedure proc);
+
+    // Runs engine SQL (already in the engine's dialect) with bound values; used by datasets to write back.
+    int64_t runEngine(sqlite3* handle, const std::string& sql, const std::vector<Value>& values);
+    sqlite3* handle() const { return db_; }
+    sqlite3* masterHandle();
+    SchemaCache& schemaFor(sqlite3* handle);
+
+    // The translation of a statement text (cached per text).
+    std::shared_ptr<const Translation> translation(const std::string& tsql);
+
+private:
+    const TableInfo* table(const std::string& database, const std::string& name) override;
+    bool currentIsMaster() const override;
+
+    void openDatabase(const std::string& name);
+    sqlite3_stmt* prepare(sqlite3* h, const std::string& sql);
+    void runStatement(const TranslatedStatement& ts, const Params& params, ResultSink* sink);
+    void runAdmin(const TranslatedStatement& ts, ResultSink* sink);
+    void backup(const sql::Statement& st);
+    void restore(const sql::Statement& st);
+    void fileList(const sql::Statement& st, ResultSink* sink);
+    void createDatabase(const std::string& name);
+    void dropDatabase(const std::string& name);
+    void dropCaches();
+    [[noreturn]] void fail(sqlite3* h, int rc);
+
+    std::shared_ptr<Server> server_;
+    std::string database_;
+    sqlite3* db_ = nullptr;
+    sqlite3* master_ = nullptr;
+    int timeoutSeconds_ = 60;
+    bool inTransaction_ = false;
+    int64_t rowsAffected_ = 0;
+    std::unique_ptr<SchemaCache> schema_, masterSchema_;
+    std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;
+    std::unordered_map<std::string, sqlite3_stmt*> stmts_, masterStmts_;
+};
+
+// Maps an engine message to the server's wording.
+std::string serverMessage(const std::string& engineMessage, int rc);
+
+} // namespace engine

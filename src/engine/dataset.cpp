@@ -1,0 +1,695 @@
+#include "engine/dataset.h"
+#include "engine/errors.h"
+#include <sqlite3.h>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace engine {
+
+double CellRef::number() const {
+    switch (type) {
+    case Value::Int: return static_cast<double>(i);
+    case Value::Float: return d;
+    case Value::Text: return std::strtod(std::string(s).c_str(), nullptr);
+    default: return 0;
+    }
+}
+
+std::string CellRef::text() const {
+    switch (type) {
+    case Value::Int: return std::to_string(i);
+    case Value::Float: return formatNumber(d);
+    case Value::Text: case Value::Blob: return std::string(s);
+    default: return {};
+    }
+}
+
+// ---------- loading ----------
+
+class DatasetLoader : public ResultSink {
+public:
+    explicit DatasetLoader(Dataset& d) : d_(d) {}
+    bool taken = false;
+    bool begin(const ResultMeta& meta) override {
+        if (taken) return false;
+        taken = true;
+        d_.handle_ = meta.handle;
+        d_.baseTable_ = meta.baseTable;
+        d_.baseSchema_ = meta.baseSchema;
+        d_.fields_.clear();
+        for (size_t i = 0; i < meta.names.size(); ++i) {
+            Field f;
+            f.name = meta.names[i];
+            f.type = meta.types[i];
+            if (!meta.baseTable.empty() && equalsNoCase(meta.originTable[i], meta.baseTable)) {
+                f.originColumn = meta.originColumn[i];
+                f.readOnly = false;
+            }
+            d_.fields_.push_back(std::move(f));
+        }
+        n_ = static_cast<int>(d_.fields_.size());
+        d_.cells_.reserve(4096 * static_cast<size_t>(std::max(n_, 1)));
+        return true;
+    }
+    void row(sqlite3_stmt* st) override {
+        size_t base = d_.cells_.size();
+        d_.cells_.resize(base + n_);
+        Dataset::Cell* c = &d_.cells_[base];
+        for (int i = 0; i < n_; ++i, ++c) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: c->type = Value::Int; c->i = sqlite3_column_int64(st, i); break;
+            case SQLITE_FLOAT: c->type = Value::Float; c->d = sqlite3_column_double(st, i); break;
+            case SQLITE_TEXT: {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                int len = sqlite3_column_bytes(st, i);
+                c->type = Value::Text;
+                c->s.off = static_cast<uint32_t>(d_.arena_.size());
+                c->s.len = static_cast<uint32_t>(len);
+                d_.arena_.append(t, len);
+                break;
+            }
+            case SQLITE_BLOB: {
+                const char* t = static_cast<const char*>(sqlite3_column_blob(st, i));
+                int len = sqlite3_column_bytes(st, i);
+                c->type = Value::Blob;
+                c->s.off = static_cast<uint32_t>(d_.arena_.size());
+                c->s.len = static_cast<uint32_t>(len);
+                if (len) d_.arena_.append(t, len);
+                break;
+            }
+            default: c->type = Value::Null; break;
+            }
+        }
+        ++d_.rowCount_;
+    }
+private:
+    Dataset& d_;
+    int n_ = 0;
+};
+
+Dataset::Dataset() = default;
+Dataset::~Dataset() = default;
+
+void Dataset::close() {
+    open_ = false;
+    fields_.clear();
+    cells_.clear();
+    arena_.clear();
+    rowCount_ = 0;
+    deleted_.clear();
+    view_.clear();
+    pos_ = -1;
+    eof_ = bof_ = true;
+    filterText_.clear();
+    sortText_.clear();
+    filter_.reset();
+    sortKeys_.clear();
+    state_ = Browse;
+    baseTable_.clear();
+}
+
+void Dataset::open(Connection& conn, const std::string& tsql, const Params& params) {
+    close();
+    conn_ = &conn;
+    DatasetLoader loader(*this);
+    conn.run(tsql, params, &loader);
+    if (!loader.taken) throw SqlError("The statement did not return a result set.", 16954);
+    // types the engine could not tell: read them off the values
+    for (int f = 0; f < fieldCount(); ++f) {
+        if (fields_[f].type.kind != SqlType::Unknown) continue;
+        bool anyText = false, anyFloat = false, anyInt = false;
+        for (int32_t r = 0; r < rowCount_; ++r) {
+            switch (at(r, f).type) {
+            case Value::Text: anyText = true; break;
+            case Value::Float: anyFloat = true; break;
+            case Value::Int: anyInt = true; break;
+            default: break;
+            }
+            if (anyText) break;
+        }
+        fields_[f].type = SqlType::of(anyText ? SqlType::Text : anyFloat ? SqlType::Float : anyInt ? SqlType::Int : SqlType::Unknown);
+    }
+    deleted_.assign(rowCount_, 0);
+    open_ = true;
+    rebuildView();
+}
+
+int Dataset::fieldIndex(std::string_view name) const {
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (equalsNoCase(fields_[i].name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+// ---------- navigation ----------
+
+void Dataset::setPos(int p) {
+    if (view_.empty()) { pos_ = -1; eof_ = bof_ = true; return; }
+    pos_ = std::clamp(p, 0, static_cast<int>(view_.size()) - 1);
+    eof_ = bof_ = false;
+}
+
+void Dataset::first() { setPos(0); bof_ = true; eof_ = view_.empty(); }
+void Dataset::last() { setPos(static_cast<int>(view_.size()) - 1); eof_ = view_.empty(); }
+void Dataset::next() {
+    if (view_.empty()) { eof_ = true; return; }
+    if (pos_ + 1 >= static_cast<int>(view_.size())) { eof_ = true; return; }
+    ++pos_;
+    bof_ = false;
+}
+void Dataset::prior() {
+    if (view_.empty() || pos_ <= 0) { bof_ = true; return; }
+    --pos_;
+    eof_ = false;
+}
+bool Dataset::moveTo(int p) {
+    if (p < 0 || p >= static_cast<int>(view_.size())) return false;
+    setPos(p);
+    return true;
+}
+
+CellRef Dataset::ref(const Cell& c) const {
+    CellRef r;
+    r.type = c.type;
+    if (c.type == Value::Int) r.i = c.i;
+    else if (c.type == Value::Float) r.d = c.d;
+    else if (c.type == Value::Text || c.type == Value::Blob) r.s = std::string_view(arena_.data() + c.s.off, c.s.len);
+    return r;
+}
+
+CellRef Dataset::cell(int position, int field) const { return ref(at(view_[position], field)); }
+
+Value Dataset::toValue(const Cell& c) const {
+    switch (c.type) {
+    case Value::Int: return Value::integer(c.i);
+    case Value::Float: return Value::real(c.d);
+    case Value::Text: return Value::text(std::string(arena_.data() + c.s.off, c.s.len));
+    case Value::Blob: return Value::blob(std::string(arena_.data() + c.s.off, c.s.len));
+    default: return {};
+    }
+}
+
+Value Dataset::value(int position, int field) const {
+    if (position < 0 || position >= recordCount() || field < 0 || field >= fieldCount()) return {};
+    return toValue(at(view_[position], field));
+}
+
+Value Dataset::value(std::string_view name) const {
+    int f = fieldIndex(name);
+    if (f < 0) throw SqlError("Item cannot be found in the collection corresponding to the requested name or ordinal: " + std::string(name), 3265);
+    return value(f);
+}
+
+// ---------- filter ----------
+
+struct Dataset::FilterNode {
+    enum Kind { And, Or, Not, Clause } kind = Clause;
+    std::shared_ptr<FilterNode> a, b;
+    int field = -1;
+    std::string op;      // = <> < > <= >= LIKE
+    Value literal;
+    std::string pattern; // lower-cased LIKE pattern
+    double number = 0;
+    bool numeric = false;
+};
+
+namespace {
+
+struct FTok { enum K { End, Name, Str, Num, Date, Op, LParen, RParen } k = End; std::string t; };
+
+std::vector<FTok> filterTokens(const std::string& s) {
+    std::vector<FTok> v;
+    size_t i = 0;
+    auto bad = [&]() { throw SqlError("Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another. (filter: " + s + ")", 3001); };
+    while (i < s.size()) {
+        unsigned char c = s[i];
+        if (std::isspace(c)) { ++i; continue; }
+        FTok t;
+        if (c == '\'') {
+            ++i;
+            for (;;) {
+                if (i >= s.size()) bad();
+                if (s[i] == '\'') { if (i + 1 < s.size() && s[i + 1] == '\'') { t.t += '\''; i += 2; continue; } ++i; break; }
+                t.t += s[i++];
+            }
+            t.k = FTok::Str;
+        } else if (c == '#') {
+            size_t e = s.find('#', i + 1);
+            if (e == std::string::npos) bad();
+            t.k = FTok::Date;
+            t.t = s.substr(i + 1, e - i - 1);
+            i = e + 1;
+        } else if (c == '[') {
+            size_t e = s.find(']', i + 1);
+            if (e == std::string::npos) bad();
+            t.k = FTok::Name;
+            t.t = s.substr(i + 1, e - i - 1);
+            i = e + 1;
+        } else if (std::isdigit(c) || ((c == '-' || c == '.') && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+            size_t b = i++;
+            while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.' || s[i] == 'e' || s[i] == 'E')) ++i;
+            t.k = FTok::Num;
+            t.t = s.substr(b, i - b);
+        } else if (c == '(') { t.k = FTok::LParen; ++i; }
+        else if (c == ')') { t.k = FTok::RParen; ++i; }
+        else if (c == '<' || c == '>' || c == '=' || c == '!') {
+            t.k = FTok::Op;
+            t.t = std::string(1, static_cast<char>(c));
+            ++i;
+            if (i < s.size() && (s[i] == '=' || (c == '<' && s[i] == '>'))) t.t += s[i++];
+            if (t.t == "!=") t.t = "<>";
+            if (t.t == "!") bad();
+        } else if (std::isalpha(c) || c == '_' || c >= 0x80) {
+            size_t b = i;
+            while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_' || static_cast<unsigned char>(s[i]) >= 0x80)) ++i;
+            t.k = FTok::Name;
+            t.t = s.substr(b, i - b);
+        } else bad();
+        v.push_back(std::move(t));
+    }
+    v.push_back(FTok{});
+    return v;
+}
+
+bool likeMatch(std::string_view str, std::string_view pat) {
+    // '%' and '*' stand for any run of characters; ASCII letters compare case-insensitively
+    size_t s = 0, p = 0, star = std::string_view::npos, mark = 0;
+    auto eq = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); };
+    while (s < str.size()) {
+        if (p < pat.size() && (pat[p] == '%' || pat[p] == '*')) { star = p++; mark = s; continue; }
+        if (p < pat.size() && eq(pat[p], str[s])) { ++p; ++s; continue; }
+        if (star != std::string_view::npos) { p = star + 1; s = ++mark; continue; }
+        return false;
+    }
+    while (p < pat.size() && (pat[p] == '%' || pat[p] == '*')) ++p;
+    return p == pat.size();
+}
+
+int cmpResult(int c, const std::string& op) {
+    if (op == "=") return c == 0;
+    if (op == "<>") return c != 0;
+    if (op == "<") return c < 0;
+    if (op == ">") return c > 0;
+    if (op == "<=") return c <= 0;
+    return c >= 0;
+}
+
+} // namespace
+
+namespace {
+class FilterParser {
+public:
+    FilterParser(const std::vector<FTok>& t, const std::string& text, std::function<int(const std::string&)> fieldOf)
+        : t_(t), text_(text), fieldOf_(std::move(fieldOf)) {}
+    using Node = std::shared_ptr<void>;
+    template <class N> std::shared_ptr<N> criteria() {
+        auto left = term<N>();
+        for (;;) {
+            if (isWord("AND") || isWord("OR")) {
+                bool isAnd = isWord("AND");
+                ++p_;
+                auto n = std::make_shared<N>();
+                n->kind = isAnd ? N::And : N::Or;
+                n->a = left;
+                n->b = term<N>();
+                left = n;
+            } else break;
+        }
+        return left;
+    }
+    bool atEnd() const { return t_[p_].k == FTok::End; }
+    [[noreturn]] void bad() const {
+        throw SqlError("Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another. (filter: " + text_ + ")", 3001);
+    }
+    template <class N> std::shared_ptr<N> term() {
+        if (t_[p_].k == FTok::LParen) {
+            ++p_;
+            auto n = criteria<N>();
+            if (t_[p_].k != FTok::RParen) bad();
+            ++p_;
+            return n;
+        }
+        if (isWord("NOT")) {
+            ++p_;
+            auto n = std::make_shared<N>();
+            n->kind = N::Not;
+            n->a = term<N>();
+            return n;
+        }
+        if (t_[p_].k != FTok::Name) bad();
+        auto n = std::make_shared<N>();
+        n->kind = N::Clause;
+        n->field = fieldOf_(t_[p_].t);
+        if (n->field < 0) bad();
+        ++p_;
+        bool negLike = false;
+        if (isWord("NOT")) { negLike = true; ++p_; }
+        if (isWord("LIKE")) { n->op = negLike ? "NOT LIKE" : "LIKE"; ++p_; }
+        else if (!negLike && t_[p_].k == FTok::Op) { n->op = t_[p_].t; ++p_; }
+        else bad();
+        const FTok& v = t_[p_];
+        if (v.k == FTok::Str || v.k == FTok::Date) n->literal = Value::text(v.t);
+        else if (v.k == FTok::Num) n->literal = Value::text(v.t);
+        else if (v.k == FTok::Name && (isWord("NULL"))) n->literal = Value();
+        else bad();
+        ++p_;
+        return n;
+    }
+private:
+    bool isWord(const char* w) const { return t_[p_].k == FTok::Name && equalsNoCase(t_[p_].t, w); }
+    const std::vector<FTok>& t_;
+    const std::string& text_;
+    std::function<int(const std::string&)> fieldOf_;
+    size_t p_ = 0;
+};
+} // namespace
+
+void Dataset::setFilter(const std::string& text) {
+    std::string trimmed = text;
+    trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n"));
+    if (trimmed.empty()) {
+        filterText_.clear();
+        filter_.reset();
+        rebuildView();
+        return;
+    }
+    std::shared_ptr<FilterNode> node;
+    try {
+        auto toks = filterTokens(text);
+        FilterParser fp(toks, text, [this](const std::string& n) { return fieldIndex(n); });
+        node = fp.criteria<FilterNode>();
+        if (!fp.atEnd()) fp.bad();
+    } catch (...) {
+        filterText_.clear();
+        filter_.reset();
+        rebuildView();
+        throw;
+    }
+    // prepare the literals for the field types
+    std::function<void(FilterNode&)> prep = [&](FilterNode& n) {
+        if (n.kind != FilterNode::Clause) { if (n.a) prep(*n.a); if (n.b) prep(*n.b); return; }
+        const SqlType& t = fields_[n.field].type;
+        std::string lit = n.literal.toString();
+        if (n.op == "LIKE" || n.op == "NOT LIKE") { n.pattern = lit; return; }
+        if (t.isNumeric()) {
+            if (equalsNoCase(lit, "true")) lit = "1";
+            if (equalsNoCase(lit, "false")) lit = "0";
+            char* end = nullptr;
+            n.number = std::strtod(lit.c_str(), &end);
+            n.numeric = end && *end == '\0' && !lit.empty();
+        } else if (t.kind == SqlType::Date) {
+            if (auto c = canonicalDate(lit)) n.literal = Value::text(*c);
+        }
+    };
+    prep(*node);
+    filterText_ = text;
+    filter_ = node;
+    rebuildView();
+}
+
+void Dataset::rebuildView() {
+    int32_t keep = (pos_ >= 0 && pos_ < static_cast<int>(view_.size())) ? view_[pos_] : -1;
+    view_.clear();
+    view_.reserve(rowCount_);
+    std::function<bool(int32_t, const FilterNode&)> eval = [&](int32_t r, const FilterNode& n) -> bool {
+        switch (n.kind) {
+        case FilterNode::And: return eval(r, *n.a) && eval(r, *n.b);
+        case FilterNode::Or: return eval(r, *n.a) || eval(r, *n.b);
+        case FilterNode::Not: return !eval(r, *n.a);
+        default: break;
+        }
+        CellRef c = ref(at(r, n.field));
+        if (c.isNull()) return false;
+        if (n.op == "LIKE" || n.op == "NOT LIKE") {
+            bool m = c.type == Value::Text ? likeMatch(c.s, n.pattern) : likeMatch(c.text(), n.pattern);
+            return n.op == "LIKE" ? m : !m;
+        }
+        if (n.numeric && c.type != Value::Text) {
+            double x = c.number();
+            int cmp = x < n.number ? -1 : (x > n.number ? 1 : 0);
+            return cmpResult(cmp, n.op);
+        }
+        if (c.type == Value::Text) return cmpResult(compareNoCase(c.s, n.literal.rawText()), n.op);
+        return cmpResult(compareNoCase(c.text(), n.literal.toString()), n.op);
+    };
+    for (int32_t r = 0; r < rowCount_; ++r) {
+        if (deleted_[r]) continue;
+        if (filter_ && !eval(r, *filter_)) continue;
+        view_.push_back(r);
+    }
+    if (!sortKeys_.empty()) {
+        std::stable_sort(view_.begin(), view_.end(), [&](int32_t x, int32_t y) {
+            for (auto& k : sortKeys_) {
+                CellRef a = ref(at(x, k.first)), b = ref(at(y, k.first));
+                int c;
+                if (a.isNull() || b.isNull()) c = a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+                else if (a.type != Value::Text && b.type != Value::Text) {
+                    double p = a.number(), q = b.number();
+                    c = p < q ? -1 : (p > q ? 1 : 0);
+                } else if (a.type == Value::Text && b.type == Value::Text) c = compareNoCase(a.s, b.s);
+                else c = a.type == Value::Text ? 1 : -1;
+                if (c != 0) return k.second ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    int p = 0;
+    if (keep >= 0) {
+        auto it = std::find(view_.begin(), view_.end(), keep);
+        if (it != view_.end()) p = static_cast<int>(it - view_.begin());
+    }
+    setPos(p);
+    if (!view_.empty()) { bof_ = p == 0; eof_ = false; }
+}
+
+void Dataset::setSort(const std::string& text) {
+    std::vector<std::pair<int, bool>> keys;
+    size_t p = 0;
+    while (p < text.size()) {
+        size_t comma = text.find(',', p);
+        std::string part = text.substr(p, comma == std::string::npos ? std::string::npos : comma - p);
+        p = comma == std::string::npos ? text.size() : comma + 1;
+        std::vector<std::string> words;
+        size_t i = 0;
+        while (i < part.size()) {
+            while (i < part.size() && std::isspace(static_cast<unsigned char>(part[i]))) ++i;
+            if (i >= part.size()) break;
+            if (part[i] == '[') {
+                size_t e = part.find(']', i);
+                words.push_back(part.substr(i + 1, e == std::string::npos ? std::string::npos : e - i - 1));
+                i = e == std::string::npos ? part.size() : e + 1;
+                continue;
+            }
+            size_t b = i;
+            while (i < part.size() && !std::isspace(static_cast<unsigned char>(part[i]))) ++i;
+            words.push_back(part.substr(b, i - b));
+        }
+        if (words.empty()) continue;
+        int f = fieldIndex(words[0]);
+        if (f < 0 || words.size() > 2 || (words.size() == 2 && !equalsNoCase(words[1], "ASC") && !equalsNoCase(words[1], "DESC")))
+            throw SqlError("The sort order '" + text + "' names a field that does not exist or is written wrongly.", 3265);
+        keys.emplace_back(f, words.size() == 2 && equalsNoCase(words[1], "DESC"));
+    }
+    sortKeys_ = std::move(keys);
+    sortText_ = text;
+    rebuildView();
+}
+
+bool Dataset::locate(const std::vector<std::string>& names, const std::vector<Value>& values, bool partial) {
+    std::vector<int> fs;
+    for (auto& n : names) {
+        int f = fieldIndex(n);
+        if (f < 0) throw SqlError("Item cannot be found in the collection corresponding to the requested name or ordinal: " + n, 3265);
+        fs.push_back(f);
+    }
+    for (size_t p = 0; p < view_.size(); ++p) {
+        bool all = true;
+        for (size_t k = 0; k < fs.size() && all; ++k) {
+            CellRef c = ref(at(view_[p], fs[k]));
+            const Value& v = values[k];
+            if (v.isNull() || c.isNull()) { all = v.isNull() && c.isNull(); continue; }
+            if (c.type == Value::Text || v.type() == Value::Text) {
+                std::string a = c.text(), b = v.toString();
+                if (fields_[fs[k]].type.kind == SqlType::Date) if (auto d = canonicalDate(b)) b = *d;
+                if (c.type != Value::Text && v.type() == Value::Text && !partial) {
+                    char* end = nullptr;
+                    double x = std::strtod(b.c_str(), &end);
+                    if (end && *end == '\0' && !b.empty()) { all = c.number() == x; continue; }
+                }
+                all = partial ? (a.size() >= b.size() && compareNoCase(std::string_view(a).substr(0, b.size()), b) == 0)
+                              : compareNoCase(a, b) == 0;
+            } else {
+                all = c.number() == v.toDouble();
+            }
+        }
+        if (all) { setPos(static_cast<int>(p)); return true; }
+    }
+    return false;
+}
+
+bool Dataset::gotoBookmark(Bookmark b) {
+    auto it = std::find(view_.begin(), view_.end(), static_cast<int32_t>(b));
+    if (it == view_.end()) return false;
+    setPos(static_cast<int>(it - view_.begin()));
+    return true;
+}
+
+// ---------- editing ----------
+
+Dataset::Cell Dataset::store(const Value& v) {
+    Cell c;
+    c.type = v.type();
+    switch (v.type()) {
+    case Value::Int: c.i = v.toInt(); break;
+    case Value::Float: c.d = v.toDouble(); break;
+    case Value::Text: case Value::Blob:
+        c.s.off = static_cast<uint32_t>(arena_.size());
+        c.s.len = static_cast<uint32_t>(v.rawText().size());
+        arena_ += v.rawText();
+        break;
+    default: break;
+    }
+    return c;
+}
+
+void Dataset::append() {
+    if (!open_) throw SqlError("Operation is not allowed when the object is closed.", 3704);
+    if (readOnly()) throw SqlError("Current Recordset does not support updating.", 3251);
+    if (state_ != Browse) post();
+    cells_.resize(cells_.size() + fields_.size());
+    deleted_.push_back(0);
+    view_.push_back(rowCount_++);
+    setPos(static_cast<int>(view_.size()) - 1);
+    state_ = Insert;
+}
+
+void Dataset::edit() {
+    if (state_ != Browse) return;
+    if (readOnly()) throw SqlError("Current Recordset does not support updating.", 3251);
+    if (pos_ < 0) throw SqlError("Either BOF or EOF is True, or the current record has been deleted.", 3021);
+    int32_t r = view_[pos_];
+    original_.assign(cells_.begin() + static_cast<size_t>(r) * fields_.size(), cells_.begin() + static_cast<size_t>(r + 1) * fields_.size());
+    state_ = Edit;
+}
+
+void Dataset::setValue(int field, const Value& v) {
+    if (field < 0 || field >= fieldCount()) throw SqlError("Item cannot be found in the collection corresponding to the requested name or ordinal.", 3265);
+    if (state_ == Browse) edit();
+    Value x = v;
+    if (fields_[field].type.kind == SqlType::Date && x.type() == Value::Text) {
+        if (x.rawText().empty()) x = Value();
+        else if (auto c = canonicalDate(x.rawText())) x = Value::text(*c);
+    }
+    at(view_[pos_], field) = store(x);
+}
+
+void Dataset::setValue(std::string_view name, const Value& v) {
+    int f = fieldIndex(name);
+    if (f < 0) throw SqlError("Item cannot be found in the collection corresponding to the requested name or ordinal: " + std::string(name), 3265);
+    setValue(f, v);
+}
+
+std::vector<std::string> Dataset::keyColumns() const {
+    const TableInfo* info = conn_->schemaFor(handle_).table(baseSchema_, baseTable_);
+    std::vector<std::string> pk;
+    if (info) pk = info->primaryKey();
+    for (auto& k : pk) {
+        bool present = false;
+        for (auto& f : fields_) if (!f.readOnly && equalsNoCase(f.originColumn, k)) present = true;
+        if (!present) { pk.clear(); break; }
+    }
+    return pk;
+}
+
+void Dataset::post() {
+    if (state_ == Browse) return;
+    int32_t r = view_[pos_];
+    std::string table = (baseSchema_ == "temp" ? "temp." : "") + engineIdent(baseTable_);
+    if (state_ == Insert) {
+        std::string cols, marks;
+        std::vector<Value> vals;
+        for (int f = 0; f < fieldCount(); ++f) {
+            if (fields_[f].readOnly || at(r, f).type == Value::Null) continue;
+            if (!cols.empty()) { cols += ", "; marks += ", "; }
+            cols += engineIdent(fields_[f].originColumn);
+            marks += "?";
+            vals.push_back(toValue(at(r, f)));
+        }
+        std::string sql = cols.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
+                                       : "INSERT INTO " + table + " (" + cols + ") VALUES (" + marks + ")";
+        conn_->runEngine(handle_, sql, vals);
+        const TableInfo* info = conn_->schemaFor(handle_).table(baseSchema_, baseTable_);
+        if (info && info->hasIdentity) {
+            auto pk = info->primaryKey();
+            if (pk.size() == 1)
+                for (int f = 0; f < fieldCount(); ++f)
+                    if (equalsNoCase(fields_[f].originColumn, pk[0])) at(r, f) = store(Value::integer(sqlite3_last_insert_rowid(handle_)));
+        }
+        state_ = Browse;
+        return;
+    }
+    // Edit: write the changed columns, find the row by its key (or by all its old values)
+    std::string sets;
+    std::vector<Value> vals;
+    for (int f = 0; f < fieldCount(); ++f) {
+        if (fields_[f].readOnly) continue;
+        Value now = toValue(at(r, f)), before = toValue(original_[f]);
+        if (now == before && now.type() == before.type()) continue;
+        if (!sets.empty()) sets += ", ";
+        sets += engineIdent(fields_[f].originColumn) + " = ?";
+        vals.push_back(now);
+    }
+    if (sets.empty()) { state_ = Browse; return; }
+    std::string where;
+    auto key = keyColumns();
+    for (int f = 0; f < fieldCount(); ++f) {
+        if (fields_[f].readOnly || original_[f].type == Value::Blob) continue;
+        if (!key.empty() && std::none_of(key.begin(), key.end(), [&](const std::string& k) { return equalsNoCase(k, fields_[f].originColumn); })) continue;
+        if (!where.empty()) where += " AND ";
+        where += engineIdent(fields_[f].originColumn) + " IS ?";
+        vals.push_back(toValue(original_[f]));
+    }
+    int64_t n = conn_->runEngine(handle_, "UPDATE " + table + " SET " + sets + " WHERE " + where, vals);
+    if (n != 1) throw SqlError("Row cannot be located for updating. Some values may have been changed since it was last read.", -2147217864);
+    state_ = Browse;
+}
+
+void Dataset::cancel() {
+    if (state_ == Insert) {
+        int32_t r = view_[pos_];
+        deleted_[r] = 1;
+        view_.erase(view_.begin() + pos_);
+        setPos(pos_);
+    } else if (state_ == Edit) {
+        int32_t r = view_[pos_];
+        std::copy(original_.begin(), original_.end(), cells_.begin() + static_cast<size_t>(r) * fields_.size());
+    }
+    state_ = Browse;
+}
+
+void Dataset::remove() {
+    if (state_ == Insert) { cancel(); return; }
+    if (readOnly()) throw SqlError("Current Recordset does not support updating.", 3251);
+    if (pos_ < 0) throw SqlError("Either BOF or EOF is True, or the current record has been deleted.", 3021);
+    if (state_ == Edit) cancel();
+    int32_t r = view_[pos_];
+    std::string table = (baseSchema_ == "temp" ? "temp." : "") + engineIdent(baseTable_);
+    std::string where;
+    std::vector<Value> vals;
+    auto key = keyColumns();
+    for (int f = 0; f < fieldCount(); ++f) {
+        if (fields_[f].readOnly || at(r, f).type == Value::Blob) continue;
+        if (!key.empty() && std::none_of(key.begin(), key.end(), [&](const std::string& k) { return equalsNoCase(k, fields_[f].originColumn); })) continue;
+        if (!where.empty()) where += " AND ";
+        where += engineIdent(fields_[f].originColumn) + " IS ?";
+        vals.push_back(toValue(at(r, f)));
+    }
+    int64_t n = conn_->runEngine(handle_, "DELETE FROM " + table + " WHERE " + where, vals);
+    if (n != 1) throw SqlError("Row cannot be located for updating. Some values may have been changed since it was last read.", -2147217864);
+    deleted_[r] = 1;
+    view_.erase(view_.begin() + pos_);
+    setPos(pos_);
+}
+
+} // namespace engine

@@ -1,0 +1,129 @@
+#pragma once
+// The client-side dataset: rows of a result held in memory, with navigation, client filter and
+// sort, locate, bookmarks, and editing written back to the table the rows came from.
+#include "engine/connection.h"
+#include "engine/value.h"
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct Field {
+    std::string name;
+    SqlType type;
+    std::string originColumn;   // column of the base table, empty when computed or from another table
+    bool readOnly = true;
+};
+
+// A light view of one cell, valid until the dataset changes.
+struct CellRef {
+    Value::Type type = Value::Null;
+    int64_t i = 0;
+    double d = 0;
+    std::string_view s;
+    bool isNull() const { return type == Value::Null; }
+    double number() const;
+    std::string text() const;   // numbers without needless trailing zeros
+};
+
+class Dataset {
+public:
+    Dataset();
+    ~Dataset();
+
+    void open(Connection& conn, const std::string& tsql, const Params& params = {});
+    void close();
+    bool isOpen() const { return open_; }
+    void setReadOnly(bool ro) { readOnly_ = ro; }
+    bool readOnly() const { return readOnly_ || baseTable_.empty(); }
+    const std::string& baseTable() const { return baseTable_; }
+
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    const Field& field(int i) const { return fields_[i]; }
+    int fieldIndex(std::string_view name) const;   // case-insensitive; the first of duplicate names; -1 when missing
+
+    // Rows as the filter and sort show them.
+    int recordCount() const { return static_cast<int>(view_.size()); }
+    int position() const { return pos_; }          // 0-based, -1 when empty
+    int recNo() const { return pos_ + 1; }
+    bool isEmpty() const { return view_.empty(); }
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool moveTo(int position);
+
+    CellRef cell(int position, int field) const;
+    Value value(int position, int field) const;
+    Value value(int field) const { return pos_ < 0 ? Value() : value(pos_, field); }
+    Value value(std::string_view name) const;     // throws when the field is missing
+
+    // Client filter in the ADO grammar; a filter that cannot be read throws SqlError and leaves the rows unfiltered.
+    void setFilter(const std::string& filter);
+    const std::string& filter() const { return filterText_; }
+    // "field [ASC|DESC] {, field [ASC|DESC]}"; empty: the order of the result
+    void setSort(const std::string& sort);
+    const std::string& sort() const { return sortText_; }
+    // First row whose fields equal the values (texts case-insensitively, or as prefixes when partial).
+    bool locate(const std::vector<std::string>& fields, const std::vector<Value>& values, bool partial = false);
+
+    using Bookmark = int64_t;
+    Bookmark bookmark() const { return pos_ < 0 ? -1 : view_[pos_]; }
+    bool gotoBookmark(Bookmark b);
+
+    enum State { Browse, Edit, Insert };
+    State state() const { return state_; }
+    void append();
+    void edit();
+    void setValue(int field, const Value& v);
+    void setValue(std::string_view name, const Value& v);
+    void post();
+    void cancel();
+    void remove();
+
+    // The rows of the view in order, for reports and exports: storage row indexes.
+    const std::vector<int32_t>& viewRows() const { return view_; }
+
+private:
+    friend class DatasetLoader;
+    struct Cell {
+        Value::Type type = Value::Null;
+        union { int64_t i; double d; struct { uint32_t off, len; } s; };
+        Cell() : i(0) {}
+    };
+    Cell& at(int32_t row, int field) { return cells_[static_cast<size_t>(row) * fields_.size() + field]; }
+    const Cell& at(int32_t row, int field) const { return cells_[static_cast<size_t>(row) * fields_.size() + field]; }
+    CellRef ref(const Cell& c) const;
+    Cell store(const Value& v);
+    Value toValue(const Cell& c) const;
+    void rebuildView();
+    void setPos(int p);
+    std::vector<std::string> keyColumns() const;
+    std::vector<Value> rowValues(int32_t row, const std::vector<int>& fields, bool original) const;
+
+    Connection* conn_ = nullptr;
+    sqlite3* handle_ = nullptr;
+    bool open_ = false, readOnly_ = false;
+    std::string baseTable_, baseSchema_;
+    std::vector<Field> fields_;
+    std::vector<Cell> cells_;
+    std::string arena_;
+    int32_t rowCount_ = 0;
+    std::vector<char> deleted_;
+    std::vector<int32_t> view_;
+    int pos_ = -1;
+    bool eof_ = true, bof_ = true;
+    std::string filterText_, sortText_;
+    struct FilterNode;
+    std::shared_ptr<FilterNode> filter_;
+    std::vector<std::pair<int, bool>> sortKeys_;
+    State state_ = Browse;
+    std::vector<Cell> original_;   // the row as it was before Edit
+};
+
+} // namespace engine

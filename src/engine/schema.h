@@ -1,0 +1,43 @@
+#pragma once
+// What the translator and the datasets know of the tables: column types, keys, identity.
+#include "engine/value.h"
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+
+namespace engine {
+
+struct ColumnInfo {
+    std::string name;
+    std::string declared;   // as declared, e.g. "decimal(18,4)"
+    SqlType type;
+    int pk = 0;             // position in the primary key, 0 when not part of it
+};
+
+struct TableInfo {
+    std::string name;
+    bool isView = false;
+    bool hasIdentity = false;        // INTEGER PRIMARY KEY AUTOINCREMENT
+    std::vector<ColumnInfo> columns;
+    const ColumnInfo* find(std::string_view column) const;
+    std::vector<std::string> primaryKey() const;
+};
+
+// Reads table descriptions lazily from a database handle; "temp" and attached schemas by name.
+class SchemaCache {
+public:
+    explicit SchemaCache(sqlite3* db) : db_(db) {}
+    // schema: "main", "temp", "master" (attached) — empty looks in temp, then main
+    const TableInfo* table(const std::string& schema, const std::string& name);
+    void clear() { tables_.clear(); }
+    void setHandle(sqlite3* db) { db_ = db; clear(); }
+private:
+    const TableInfo* load(const std::string& schema, const std::string& name);
+    sqlite3* db_;
+    std::unordered_map<std::string, std::unique_ptr<TableInfo>> tables_;   // key: schema + "." + lower(name)
+};
+
+} // namespace engine

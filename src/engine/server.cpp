@@ -1,0 +1,192 @@
+#include "engine/server.h"
+#include "engine/errors.h"
+#include "engine/value.h"
+#include <sqlite3.h>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+std::mutex gRegistryMu;
+std::map<std::string, std::weak_ptr<Server>> gServers;
+std::function<void(Server&)> gInit;
+
+struct Db {
+    sqlite3* h = nullptr;
+    explicit Db(const std::string& file, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
+        if (sqlite3_open_v2(file.c_str(), &h, flags, nullptr) != SQLITE_OK) {
+            std::string m = h ? sqlite3_errmsg(h) : "out of memory";
+            sqlite3_close(h);
+            h = nullptr;
+            throw SqlError("Unable to open the master database file '" + file + "': " + m, 5120);
+        }
+        sqlite3_busy_timeout(h, 60000);
+    }
+    ~Db() { sqlite3_close(h); }
+    void exec(const std::string& sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string m = err ? err : "error";
+            sqlite3_free(err);
+            throw SqlError(m);
+        }
+    }
+};
+} // namespace
+
+std::string programDirectory() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "./";
+    std::string d = exe.parent_path().string();
+    if (d.empty() || d.back() != '/') d += '/';
+    return d;
+}
+
+std::string defaultDataDirectory() { return programDirectory() + "data"; }
+
+void Server::setInitializer(std::function<void(Server&)> init) {
+    std::lock_guard<std::mutex> g(gRegistryMu);
+    gInit = std::move(init);
+}
+
+std::shared_ptr<Server> Server::at(const std::string& dataDirectory) {
+    std::error_code ec;
+    fs::path p = fs::absolute(dataDirectory, ec);
+    std::string key = p.lexically_normal().string();
+    while (key.size() > 1 && key.back() == '/') key.pop_back();
+    std::function<void(Server&)> init;
+    std::shared_ptr<Server> s;
+    {
+        std::lock_guard<std::mutex> g(gRegistryMu);
+        auto it = gServers.find(key);
+        if (it != gServers.end())
+            if (auto live = it->second.lock()) return live;
+        s = std::shared_ptr<Server>(new Server(key));
+        gServers[key] = s;
+        init = gInit;
+    }
+    if (s->isNew_ && init) init(*s);
+    return s;
+}
+
+Server::Server(std::string dir) : dir_(std::move(dir)) {
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    if (ec) throw SqlError("Cannot create the server directory '" + dir_ + "': " + ec.message(), 5123);
+    if (!fs::exists(masterFile())) {
+        createMaster();
+        isNew_ = true;
+    }
+}
+
+void Server::createMaster() {
+    std::string tmp = masterFile() + ".new";
+    fs::remove(tmp);
+    {
+        Db db(tmp);
+        db.exec("PRAGMA journal_mode=WAL");
+        db.exec("CREATE TABLE sysdatabases (name TEXT PRIMARY KEY COLLATE NOCASE, filename TEXT NOT NULL, "
+                "logical_data TEXT, logical_log TEXT, created TEXT)");
+    }
+    fs::rename(tmp, masterFile());
+}
+
+std::optional<DatabaseEntry> Server::find(const std::string& name) const {
+    if (equalsNoCase(name, "master")) return DatabaseEntry{"master", masterFile(), "master", "mastlog"};
+    Db db(masterFile(), SQLITE_OPEN_READONLY);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.h, "SELECT name, filename, logical_data, logical_log FROM sysdatabases WHERE name = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    std::optional<DatabaseEntry> out;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        auto col = [&](int i) { auto* t = sqlite3_column_text(st, i); return std::string(t ? reinterpret_cast<const char*>(t) : ""); };
+        out = DatabaseEntry{col(0), col(1), col(2), col(3)};
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+std::vector<DatabaseEntry> Server::databases() const {
+    Db db(masterFile(), SQLITE_OPEN_READONLY);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.h, "SELECT name, filename, logical_data, logical_log FROM sysdatabases ORDER BY name", -1, &st, nullptr);
+    std::vector<DatabaseEntry> out;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        auto col = [&](int i) { auto* t = sqlite3_column_text(st, i); return std::string(t ? reinterpret_cast<const char*>(t) : ""); };
+        out.push_back({col(0), col(1), col(2), col(3)});
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+void Server::registerDatabase(const DatabaseEntry& e) {
+    Db db(masterFile());
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.h, "INSERT OR REPLACE INTO sysdatabases (name, filename, logical_data, logical_log, created) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5)", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, e.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, e.file.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, e.logicalData.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 4, e.logicalLog.c_str(), -1, SQLITE_TRANSIENT);
+    std::string now = nowText();
+    sqlite3_bind_text(st, 5, now.c_str(), -1, SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw SqlError(std::string("Cannot register the database: ") + sqlite3_errmsg(db.h));
+}
+
+void Server::unregisterDatabase(const std::string& name) {
+    Db db(masterFile());
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.h, "DELETE FROM sysdatabases WHERE name = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+}
+
+void Server::attach(const std::string& db) {
+    std::lock_guard<std::mutex> g(mu_);
+    for (auto& u : users_) if (equalsNoCase(u.first, db)) { ++u.second; return; }
+    users_.emplace_back(db, 1);
+}
+
+void Server::detach(const std::string& db) {
+    std::lock_guard<std::mutex> g(mu_);
+    for (auto& u : users_) if (equalsNoCase(u.first, db)) { --u.second; return; }
+}
+
+int Server::users(const std::string& db) const {
+    std::lock_guard<std::mutex> g(mu_);
+    for (auto& u : users_) if (equalsNoCase(u.first, db)) return u.second;
+    return 0;
+}
+
+void validateDatabaseName(const std::string& name) {
+    auto bad = [&]() {
+        throw SqlError("'" + name + "' is not a valid database name: use letters, digits and '_', starting with a letter.", 15151);
+    };
+    if (name.empty() || name.size() > 128) bad();
+    unsigned char first = name[0];
+    if (!(std::isalpha(first) || first == '_' || first >= 0x80)) bad();
+    for (unsigned char c : name)
+        if (!(std::isalnum(c) || c == '_' || c == '@' || c == '#' || c == '$' || c >= 0x80)) bad();
+}
+
+std::string normalizeFileName(const std::string& file, const std::string& relativeTo) {
+    if (file.empty()) throw SqlError("A backup file name is required.", 3201);
+    std::string f = file;
+    for (auto& c : f) {
+        if (static_cast<unsigned char>(c) < 0x20) throw SqlError("Cannot open backup device '" + file + "': the name holds a control character.", 3201);
+        if (c == '\\') c = '/';
+    }
+    fs::path p(f);
+    if (p.is_relative()) p = fs::path(relativeTo) / p;
+    return p.lexically_normal().string();
+}
+
+} // namespace engine

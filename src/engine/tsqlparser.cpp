@@ -1,0 +1,869 @@
+#include "engine/sqlast.h"
+#include "engine/errors.h"
+#include <cctype>
+#include <cstring>
+
+namespace engine::sql {
+
+bool Token::is(const char* kw) const {
+    if (kind != Ident) return false;
+    size_t n = std::strlen(kw);
+    if (text.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != kw[i]) return false;
+    return true;
+}
+
+static bool identStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '#' || c == '@' || c >= 0x80; }
+static bool identPart(unsigned char c) { return std::isalnum(c) || c == '_' || c == '#' || c == '$' || c == '@' || c >= 0x80; }
+
+std::vector<Token> tokenize(const std::string& s) {
+    std::vector<Token> out;
+    size_t i = 0, n = s.size();
+    while (i < n) {
+        unsigned char c = s[i];
+        if (std::isspace(c)) { ++i; continue; }
+        if (c == '-' && i + 1 < n && s[i + 1] == '-') { while (i < n && s[i] != '\n') ++i; continue; }
+        if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            size_t e = s.find("*/", i + 2);
+            i = e == std::string::npos ? n : e + 2;
+            continue;
+        }
+        Token t;
+        t.pos = i;
+        if (c == '\'' || ((c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'')) {
+            if (c != '\'') ++i;
+            ++i;
+            std::string v;
+            for (;;) {
+                if (i >= n) throw SqlError("Unclosed quotation mark after the character string '" + v + "'.", 105);
+                if (s[i] == '\'') {
+                    if (i + 1 < n && s[i + 1] == '\'') { v += '\''; i += 2; continue; }
+                    ++i;
+                    break;
+                }
+                v += s[i++];
+            }
+            t.kind = Token::String;
+            t.text = std::move(v);
+        } else if (c == '[' || c == '"') {
+            char close = c == '[' ? ']' : '"';
+            size_t e = s.find(close, i + 1);
+            if (e == std::string::npos) throw SqlError("Unclosed quotation mark after the character string '" + s.substr(i) + "'.", 105);
+            t.kind = Token::QuotedIdent;
+            t.text = s.substr(i + 1, e - i - 1);
+            i = e + 1;
+        } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+            size_t b = i;
+            while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+            if (i < n && s[i] == '.') { ++i; while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i; }
+            if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+                size_t j = i + 1;
+                if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+                if (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) {
+                    i = j;
+                    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+                }
+            }
+            t.kind = Token::Number;
+            t.text = s.substr(b, i - b);
+        } else if (identStart(c)) {
+            size_t b = i;
+            while (i < n && identPart(static_cast<unsigned char>(s[i]))) ++i;
+            t.kind = Token::Ident;
+            t.text = s.substr(b, i - b);
+        } else if (c == ':' && i + 1 < n && (identPart(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '-')) {
+            size_t b = ++i;
+            if (s[i] == '-') ++i;
+            while (i < n && identPart(static_cast<unsigned char>(s[i]))) ++i;
+            t.kind = Token::Param;
+            t.text = s.substr(b, i - b);
+        } else {
+            static const char* two[] = {"<>", "!=", "<=", ">=", "!<", "!>", "||", nullptr};
+            t.kind = Token::Op;
+            bool found = false;
+            for (int k = 0; two[k]; ++k)
+                if (s.compare(i, 2, two[k]) == 0) { t.text = two[k]; i += 2; found = true; break; }
+            if (!found) {
+                if (!std::strchr("(),.;=<>+-*/%&|^~", c))
+                    throw SqlError(std::string("Incorrect syntax near '") + static_cast<char>(c) + "'.", 102);
+                t.text = std::string(1, static_cast<char>(c));
+                ++i;
+            }
+        }
+        out.push_back(std::move(t));
+    }
+    Token end;
+    end.pos = n;
+    out.push_back(end);
+    return out;
+}
+
+namespace {
+
+const char* const kStatementStarts[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER", "TRUNCATE",
+    "BACKUP", "RESTORE", "SET", "EXEC", "EXECUTE", "USE", "BEGIN", "COMMIT", "ROLLBACK", "DECLARE", "IF", "PRINT", nullptr};
+
+const char* const kReserved[] = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "LEFT", "RIGHT", "INNER", "FULL", "CROSS",
+    "JOIN", "ON", "INTO", "FROM", "SELECT", "INSERT", "UPDATE", "DELETE", "SET", "VALUES", "WITH", "AS", "AND", "OR",
+    "NOT", "EXCEPT", "INTERSECT", "CREATE", "DROP", "EXEC", "EXECUTE", "BACKUP", "RESTORE", "TRUNCATE", "ALTER", "BEGIN",
+    "COMMIT", "ROLLBACK", "USE", "OUTER", "IS", "IN", "LIKE", "BETWEEN", "THEN", "WHEN", "ELSE", "END", "CASE",
+    "DECLARE", "IF", "OPTION", "FOR", "COLLATE", "ASC", "DESC", "BY", "TOP", "DISTINCT", "NULL", "PRINT", nullptr};
+
+bool inList(const Token& t, const char* const* list) {
+    for (int i = 0; list[i]; ++i) if (t.is(list[i])) return true;
+    return false;
+}
+
+class Parser {
+public:
+    Parser(const std::string& text) : src_(text), toks_(tokenize(text)) {}
+
+    std::vector<Statement> batch() {
+        std::vector<Statement> out;
+        for (;;) {
+            if (at().isOp(";")) { ++p_; continue; }
+            if (at().kind == Token::End) break;
+            size_t start = at().pos;
+            Statement st = statement();
+            size_t end = at().pos;
+            while (end > start && std::isspace(static_cast<unsigned char>(src_[end - 1]))) --end;
+            st.sourceText = src_.substr(start, end > start ? end - start : 0);
+            out.push_back(std::move(st));
+            if (at().kind != Token::End && !at().isOp(";") && !inList(at(), kStatementStarts)) fail();
+        }
+        return out;
+    }
+
+private:
+    const std::string& src_;
+    std::vector<Token> toks_;
+    size_t p_ = 0;
+
+    const Token& at(size_t k = 0) const { return toks_[std::min(p_ + k, toks_.size() - 1)]; }
+    [[noreturn]] void fail() const {
+        const Token& t = at();
+        if (t.kind == Token::End) throw SqlError("Incorrect syntax near the end of the statement.", 102);
+        std::string near = t.kind == Token::String ? t.text : (t.kind == Token::Param ? ":" + t.text : t.text);
+        throw SqlError("Incorrect syntax near '" + near + "'.", 102);
+    }
+    bool accept(const char* kw) { if (at().is(kw)) { ++p_; return true; } return false; }
+    bool acceptOp(const char* op) { if (at().isOp(op)) { ++p_; return true; } return false; }
+    void expect(const char* kw) { if (!accept(kw)) fail(); }
+    void expectOp(const char* op) { if (!acceptOp(op)) fail(); }
+    bool isName() const { return at().kind == Token::Ident || at().kind == Token::QuotedIdent; }
+    std::string name() {
+        if (!isName()) fail();
+        return toks_[p_++].text;
+    }
+
+    // ---------- statements ----------
+    Statement statement() {
+        const Token& t = at();
+        if (t.is("SELECT") || t.isOp("(")) { Statement s; s.kind = Statement::SelectStmt; s.select = select(); return s; }
+        if (t.is("INSERT")) return insert();
+        if (t.is("UPDATE")) return update();
+        if (t.is("DELETE")) return del();
+        if (t.is("CREATE")) return create();
+        if (t.is("DROP")) return drop();
+        if (t.is("TRUNCATE")) {
+            ++p_; expect("TABLE");
+            Statement s; s.kind = Statement::Truncate; s.target = tableName(); return s;
+        }
+        if (t.is("BACKUP")) return backup();
+        if (t.is("RESTORE")) return restore();
+        if (t.is("SET")) {
+            ++p_;
+            Statement s; s.kind = Statement::SetOption;
+            while (at().kind != Token::End && !at().isOp(";") && !inList(at(), kStatementStarts)) {
+                if (!s.objectName.empty()) s.objectName += ' ';
+                s.objectName += toks_[p_++].text;
+            }
+            return s;
+        }
+        if (t.is("EXEC") || t.is("EXECUTE")) return exec();
+        if (t.is("USE")) { ++p_; Statement s; s.kind = Statement::Use; s.database = name(); return s; }
+        if (t.is("BEGIN")) {
+            ++p_;
+            if (!accept("TRAN") && !accept("TRANSACTION")) fail();
+            if (isName() && !inList(at(), kStatementStarts)) ++p_;
+            Statement s; s.kind = Statement::BeginTran; return s;
+        }
+        if (t.is("COMMIT") || t.is("ROLLBACK")) {
+            ++p_;
+            Statement s; s.kind = t.is("COMMIT") ? Statement::CommitTran : Statement::RollbackTran;
+            if (accept("TRAN") || accept("TRANSACTION") || accept("WORK")) {
+                if (isName() && !inList(at(), kStatementStarts)) ++p_;
+            }
+            return s;
+        }
+        fail();
+    }
+
+    std::unique_ptr<TableSource> tableName() {
+        auto ts = std::make_unique<TableSource>();
+        std::string a = name();
+        if (acceptOp(".")) {
+            if (acceptOp(".")) { ts->database = a; ts->name = name(); }
+            else {
+                std::string b = name();
+                if (acceptOp(".")) { ts->database = a; ts->name = name(); }  // db.schema.table
+                else ts->name = b;                                           // schema.table
+            }
+        } else ts->name = a;
+        return ts;
+    }
+
+    Statement insert() {
+        ++p_;
+        accept("INTO");
+        Statement s; s.kind = Statement::Insert;
+        s.target = tableName();
+        if (at().isOp("(") && !at(1).is("SELECT")) {
+            ++p_;
+            do { s.columns.push_back(name()); } while (acceptOp(","));
+            expectOp(")");
+        }
+        if (accept("VALUES")) {
+            do {
+                expectOp("(");
+                std::vector<ExprP> row;
+                do { row.push_back(expr()); } while (acceptOp(","));
+                expectOp(")");
+                s.values.push_back(std::move(row));
+            } while (acceptOp(","));
+        } else if (accept("DEFAULT")) {
+            expect("VALUES");
+        } else if (at().is("SELECT") || at().isOp("(")) {
+            s.select = select();
+        } else fail();
+        return s;
+    }
+
+    Statement update() {
+        ++p_;
+        Statement s; s.kind = Statement::Update;
+        if (accept("TOP")) { expectOp("("); s.top = expr(); expectOp(")"); }
+        s.target = tableName();
+        skipHints();
+        expect("SET");
+        do {
+            Statement::Assignment a;
+            std::string n1 = name();
+            if (acceptOp(".")) { a.qualifier = n1; a.column = name(); } else a.column = n1;
+            expectOp("=");
+            a.value = expr();
+            s.sets.push_back(std::move(a));
+        } while (acceptOp(","));
+        if (accept("FROM")) s.from = fromList();
+        if (accept("WHERE")) s.where = expr();
+        return s;
+    }
+
+    Statement del() {
+        ++p_;
+        Statement s; s.kind = Statement::Delete;
+        if (accept("TOP")) { expectOp("("); s.top = expr(); expectOp(")"); }
+        accept("FROM");
+        s.target = tableName();
+        skipHints();
+        if (accept("FROM")) s.from = fromList();
+        if (accept("WHERE")) s.where = expr();
+        return s;
+    }
+
+    void skipFileGroup() {
+        while (at().is("ON") || at().is("TEXTIMAGE_ON")) {
+            ++p_;
+            if (isName()) ++p_; else fail();
+        }
+    }
+
+    void skipParens() {
+        if (!at().isOp("(")) return;
+        int depth = 0;
+        do {
+            if (at().kind == Token::End) fail();
+            if (at().isOp("(")) ++depth;
+            if (at().isOp(")")) --depth;
+            ++p_;
+        } while (depth > 0);
+    }
+
+    void skipHints() {
+        if (at().is("WITH") && at(1).isOp("(")) { ++p_; skipParens(); }
+    }
+
+    std::vector<std::string> nameList() {
+        std::vector<std::string> v;
+        expectOp("(");
+        do {
+            std::string c = name();
+            if (accept("DESC")) c += " DESC"; else accept("ASC");
+            v.push_back(c);
+        } while (acceptOp(","));
+        expectOp(")");
+        return v;
+    }
+
+    Statement create() {
+        ++p_;
+        Statement s;
+        if (accept("TABLE")) {
+            s.kind = Statement::CreateTable;
+            s.target = tableName();
+            expectOp("(");
+            do {
+                if (accept("CONSTRAINT")) name();
+                if (accept("PRIMARY")) {
+                    expect("KEY"); accept("CLUSTERED"); accept("NONCLUSTERED");
+                    s.tablePrimaryKey = nameList();
+                    skipHints();
+                    continue;
+                }
+                if (accept("UNIQUE")) {
+                    accept("CLUSTERED"); accept("NONCLUSTERED");
+                    s.tableUniques.push_back(nameList());
+                    continue;
+                }
+                ColumnDef c;
+                c.name = name();
+                c.type = name();
+                if (at().isOp("(")) {
+                    size_t b = p_;
+                    skipParens();
+                    for (size_t i = b; i < p_; ++i) c.type += toks_[i].text;
+                }
+                for (;;) {
+                    if (accept("IDENTITY")) { c.identity = true; skipParens(); }
+                    else if (accept("NULL")) {}
+                    else if (at().is("NOT") && at(1).is("NULL")) { p_ += 2; c.notNull = true; }
+                    else if (accept("CONSTRAINT")) name();
+                    else if (accept("PRIMARY")) { expect("KEY"); accept("CLUSTERED"); accept("NONCLUSTERED"); c.primaryKey = true; }
+                    else if (accept("UNIQUE")) { accept("CLUSTERED"); accept("NONCLUSTERED"); c.unique = true; }
+                    else if (accept("DEFAULT")) { c.defaultExpr = primary(); }
+                    else if (accept("COLLATE")) name();
+                    else if (accept("ROWGUIDCOL")) {}
+                    else break;
+                }
+                s.columnDefs.push_back(std::move(c));
+            } while (acceptOp(","));
+            expectOp(")");
+            skipFileGroup();
+            return s;
+        }
+        bool unique = accept("UNIQUE");
+        accept("CLUSTERED"); accept("NONCLUSTERED");
+        if (accept("INDEX")) {
+            s.kind = Statement::CreateIndex;
+            s.unique = unique;
+            s.objectName = name();
+            expect("ON");
+            s.target = tableName();
+            s.indexColumns = nameList();
+            skipHints();
+            skipFileGroup();
+            return s;
+        }
+        if (accept("VIEW")) {
+            s.kind = Statement::CreateView;
+            s.target = tableName();
+            expect("AS");
+            s.select = select();
+            return s;
+        }
+        if (accept("DATABASE")) {
+            s.kind = Statement::CreateDatabase;
+            s.database = name();
+            return s;
+        }
+        fail();
+    }
+
+    Statement drop() {
+        ++p_;
+        Statement s; s.kind = Statement::Drop;
+        if (accept("DATABASE")) { s.kind = Statement::DropDatabase; s.database = name(); return s; }
+        if (accept("TABLE")) s.objectType = "TABLE";
+        else if (accept("VIEW")) s.objectType = "VIEW";
+        else if (accept("INDEX")) s.objectType = "INDEX";
+        else if (accept("PROCEDURE") || accept("PROC")) s.objectType = "PROCEDURE";
+        else fail();
+        if (at().is("IF") && at(1).is("EXISTS")) { p_ += 2; s.ifExists = true; }
+        s.target = tableName();
+        if (s.objectType == "INDEX") {
+            if (accept("ON")) { s.objectName = s.target->name; s.target = tableName(); }
+            else { s.objectName = s.target->name; }
+        }
+        return s;
+    }
+
+    std::string stringLiteral() {
+        if (at().kind != Token::String) fail();
+        return toks_[p_++].text;
+    }
+
+    Statement backup() {
+        ++p_;
+        Statement s; s.kind = Statement::Backup;
+        expect("DATABASE");
+        s.database = name();
+        expect("TO");
+        expect("DISK");
+        expectOp("=");
+        s.file = stringLiteral();
+        if (accept("WITH")) {
+            do {
+                if (!isName()) fail();
+                ++p_;
+                if (acceptOp("=")) ++p_;
+            } while (acceptOp(","));
+        }
+        return s;
+    }
+
+    Statement restore() {
+        ++p_;
+        Statement s;
+        if (accept("FILELISTONLY")) {
+            s.kind = Statement::RestoreFileList;
+        } else {
+            expect("DATABASE");
+            s.kind = Statement::Restore;
+            s.database = name();
+        }
+        expect("FROM");
+        expect("DISK");
+        expectOp("=");
+        s.file = stringLiteral();
+        if (accept("WITH")) {
+            do {
+                if (accept("MOVE")) {
+                    std::string logical = stringLiteral();
+                    expect("TO");
+                    s.moves.emplace_back(logical, stringLiteral());
+                } else if (accept("REPLACE")) {
+                    s.replace = true;
+                } else if (isName()) {
+                    ++p_;
+                    if (acceptOp("=")) ++p_;
+                } else fail();
+            } while (acceptOp(","));
+        }
+        return s;
+    }
+
+    Statement exec() {
+        ++p_;
+        Statement s; s.kind = Statement::Exec;
+        s.objectName = name();
+        while (acceptOp(".")) s.objectName = name();
+        if (at().kind != Token::End && !at().isOp(";") && !inList(at(), kStatementStarts)) {
+            do {
+                std::string argName;
+                if (at().kind == Token::Ident && !at().text.empty() && at().text[0] == '@' && at(1).isOp("=")) {
+                    argName = at().text.substr(1);
+                    p_ += 2;
+                }
+                s.argNames.push_back(argName);
+                s.args.push_back(expr());
+            } while (acceptOp(","));
+        }
+        return s;
+    }
+
+    // ---------- select ----------
+public:
+    std::unique_ptr<Select> select() {
+        auto sel = std::make_unique<Select>();
+        sel->cores.push_back(selectCore());
+        for (;;) {
+            if (at().is("UNION")) {
+                ++p_;
+                sel->setOps.push_back(accept("ALL") ? "UNION ALL" : "UNION");
+            } else if (at().is("EXCEPT") || at().is("INTERSECT")) {
+                sel->setOps.push_back(at().is("EXCEPT") ? "EXCEPT" : "INTERSECT");
+                ++p_;
+            } else break;
+            sel->cores.push_back(selectCore());
+        }
+        if (at().is("ORDER") && at(1).is("BY")) {
+            p_ += 2;
+            do {
+                OrderItem o;
+                o.expr = expr();
+                if (accept("DESC")) o.desc = true; else accept("ASC");
+                sel->orderBy.push_back(std::move(o));
+            } while (acceptOp(","));
+        }
+        return sel;
+    }
+
+private:
+    SelectCore selectCore() {
+        SelectCore c;
+        if (acceptOp("(")) {
+            // parenthesised select in a union: take its first core (no order by expected)
+            auto inner = select();
+            expectOp(")");
+            if (inner->cores.size() != 1) fail();
+            return std::move(inner->cores[0]);
+        }
+        expect("SELECT");
+        if (accept("DISTINCT")) c.distinct = true; else accept("ALL");
+        if (accept("TOP")) {
+            if (acceptOp("(")) { c.top = expr(); expectOp(")"); }
+            else { if (at().kind != Token::Number) fail(); c.top = std::make_unique<Expr>(Expr::Number); c.top->text = toks_[p_++].text; }
+            if (accept("PERCENT")) throw SqlError("TOP … PERCENT is not supported.", 102);
+        }
+        do { c.items.push_back(selectItem()); } while (acceptOp(","));
+        if (accept("INTO")) {
+            auto t = tableName();
+            c.into = t->name;
+        }
+        if (accept("FROM")) c.from = fromList();
+        if (accept("WHERE")) c.where = expr();
+        if (at().is("GROUP") && at(1).is("BY")) {
+            p_ += 2;
+            do { c.groupBy.push_back(expr()); } while (acceptOp(","));
+        }
+        if (accept("HAVING")) c.having = expr();
+        return c;
+    }
+
+    bool aliasToken() const {
+        return (at().kind == Token::Ident && !inList(at(), kReserved)) || at().kind == Token::QuotedIdent ||
+               at().kind == Token::String;
+    }
+
+    SelectItem selectItem() {
+        SelectItem it;
+        if (at().isOp("*")) { ++p_; it.expr = std::make_unique<Expr>(Expr::Star); return it; }
+        if (isName() && at(1).isOp(".") && at(2).isOp("*")) {
+            it.expr = std::make_unique<Expr>(Expr::Star);
+            it.expr->qualifier = at().text;
+            p_ += 3;
+            return it;
+        }
+        if ((isName() || at().kind == Token::String) && at(1).isOp("=") && !inList(at(), kReserved)) {
+            it.alias = toks_[p_].text;
+            it.hasAlias = true;
+            p_ += 2;
+            it.expr = expr();
+            return it;
+        }
+        it.expr = expr();
+        if (accept("AS")) {
+            if (!aliasToken()) fail();
+            it.alias = toks_[p_++].text;
+            it.hasAlias = true;
+        } else if (aliasToken()) {
+            it.alias = toks_[p_++].text;
+            it.hasAlias = true;
+        }
+        return it;
+    }
+
+    std::vector<std::unique_ptr<TableSource>> fromList() {
+        std::vector<std::unique_ptr<TableSource>> v;
+        do { v.push_back(joinedSource()); } while (acceptOp(","));
+        return v;
+    }
+
+    std::unique_ptr<TableSource> singleSource() {
+        std::unique_ptr<TableSource> ts;
+        if (at().isOp("(") && (at(1).is("SELECT") || at(1).isOp("("))) {
+            ++p_;
+            ts = std::make_unique<TableSource>();
+            ts->derived = select();
+            expectOp(")");
+        } else if (at().isOp("(")) {
+            ++p_;
+            ts = joinedSource();
+            expectOp(")");
+            return ts;
+        } else {
+            ts = tableName();
+        }
+        if (accept("AS")) ts->alias = name();
+        else if (at().kind == Token::QuotedIdent || (at().kind == Token::Ident && !inList(at(), kReserved))) ts->alias = name();
+        skipHints();
+        if (at().isOp("(") && at(1).is("NOLOCK")) skipParens();
+        return ts;
+    }
+
+    std::unique_ptr<TableSource> joinedSource() {
+        auto left = singleSource();
+        for (;;) {
+            std::string type;
+            if (accept("JOIN")) type = "JOIN";
+            else if (at().is("INNER") && at(1).is("JOIN")) { p_ += 2; type = "JOIN"; }
+            else if (at().is("CROSS") && at(1).is("JOIN")) { p_ += 2; type = "CROSS JOIN"; }
+            else if (at().is("LEFT") || at().is("RIGHT") || at().is("FULL")) {
+                std::string side = toks_[p_].text;
+                for (auto& ch : side) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                ++p_;
+                accept("OUTER");
+                expect("JOIN");
+                type = side + " JOIN";
+            } else break;
+            TableSource::Join j;
+            j.type = type;
+            j.source = singleSource();
+            if (type != "CROSS JOIN") { expect("ON"); j.on = expr(); }
+            left->joins.push_back(std::move(j));
+        }
+        return left;
+    }
+
+    // ---------- expressions ----------
+public:
+    ExprP expr() { return orExpr(); }
+
+private:
+    static ExprP binary(std::string op, ExprP a, ExprP b) {
+        auto e = std::make_unique<Expr>(Expr::Binary);
+        e->text = std::move(op);
+        e->args.push_back(std::move(a));
+        e->args.push_back(std::move(b));
+        return e;
+    }
+
+    ExprP orExpr() {
+        auto a = andExpr();
+        while (accept("OR")) a = binary("OR", std::move(a), andExpr());
+        return a;
+    }
+    ExprP andExpr() {
+        auto a = notExpr();
+        while (accept("AND")) a = binary("AND", std::move(a), notExpr());
+        return a;
+    }
+    ExprP notExpr() {
+        if (at().is("NOT") && !at(1).is("NULL")) {
+            ++p_;
+            auto e = std::make_unique<Expr>(Expr::Unary);
+            e->text = "NOT";
+            e->args.push_back(notExpr());
+            return e;
+        }
+        return predicate();
+    }
+    ExprP predicate() {
+        if (at().is("EXISTS")) {
+            ++p_;
+            expectOp("(");
+            auto e = std::make_unique<Expr>(Expr::Exists);
+            e->select = select();
+            expectOp(")");
+            return e;
+        }
+        auto a = additive();
+        for (;;) {
+            static const char* cmp[] = {"=", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>", nullptr};
+            bool matched = false;
+            for (int i = 0; cmp[i]; ++i)
+                if (at().isOp(cmp[i])) {
+                    std::string op = cmp[i];
+                    ++p_;
+                    if (op == "!=") op = "<>";
+                    if (op == "!<") op = ">=";
+                    if (op == "!>") op = "<=";
+                    a = binary(op, std::move(a), additive());
+                    matched = true;
+                    break;
+                }
+            if (matched) continue;
+            bool neg = false;
+            size_t save = p_;
+            if (at().is("NOT")) { neg = true; ++p_; }
+            if (accept("IN")) {
+                auto e = std::make_unique<Expr>(Expr::In);
+                e->negated = neg;
+                e->args.push_back(std::move(a));
+                expectOp("(");
+                if (at().is("SELECT")) e->select = select();
+                else do { e->args.push_back(expr()); } while (acceptOp(","));
+                expectOp(")");
+                a = std::move(e);
+                continue;
+            }
+            if (accept("LIKE")) {
+                auto e = std::make_unique<Expr>(Expr::Like);
+                e->negated = neg;
+                e->args.push_back(std::move(a));
+                e->args.push_back(additive());
+                if (accept("ESCAPE")) e->args.push_back(additive());
+                a = std::move(e);
+                continue;
+            }
+            if (accept("BETWEEN")) {
+                auto e = std::make_unique<Expr>(Expr::Between);
+                e->negated = neg;
+                e->args.push_back(std::move(a));
+                e->args.push_back(additive());
+                expect("AND");
+                e->args.push_back(additive());
+                a = std::move(e);
+                continue;
+            }
+            p_ = save;
+            if (at().is("IS")) {
+                ++p_;
+                auto e = std::make_unique<Expr>(Expr::IsNull);
+                e->negated = accept("NOT");
+                expect("NULL");
+                e->args.push_back(std::move(a));
+                a = std::move(e);
+                continue;
+            }
+            break;
+        }
+        return a;
+    }
+    ExprP additive() {
+        auto a = multiplicative();
+        for (;;) {
+            if (at().isOp("+") || at().isOp("-") || at().isOp("&") || at().isOp("|") || at().isOp("^") || at().isOp("||")) {
+                std::string op = toks_[p_++].text;
+                a = binary(op, std::move(a), multiplicative());
+            } else break;
+        }
+        return a;
+    }
+    ExprP multiplicative() {
+        auto a = unary();
+        while (at().isOp("*") || at().isOp("/") || at().isOp("%")) {
+            std::string op = toks_[p_++].text;
+            a = binary(op, std::move(a), unary());
+        }
+        return a;
+    }
+    ExprP unary() {
+        if (at().isOp("-") || at().isOp("+") || at().isOp("~")) {
+            std::string op = toks_[p_++].text;
+            auto operand = unary();
+            if (op == "+") return operand;
+            if (op == "-" && operand->kind == Expr::Number && operand->text[0] != '-') {
+                operand->text = "-" + operand->text;
+                return operand;
+            }
+            auto e = std::make_unique<Expr>(Expr::Unary);
+            e->text = op;
+            e->args.push_back(std::move(operand));
+            return e;
+        }
+        auto e = primary();
+        if (accept("COLLATE")) name();
+        return e;
+    }
+
+public:
+    ExprP primary() {
+        const Token& t = at();
+        if (t.kind == Token::Number) { auto e = std::make_unique<Expr>(Expr::Number); e->text = t.text; ++p_; return e; }
+        if (t.kind == Token::String) { auto e = std::make_unique<Expr>(Expr::String); e->text = t.text; ++p_; return e; }
+        if (t.kind == Token::Param) { auto e = std::make_unique<Expr>(Expr::Param); e->text = t.text; ++p_; return e; }
+        if (t.isOp("(")) {
+            ++p_;
+            if (at().is("SELECT")) {
+                auto e = std::make_unique<Expr>(Expr::Subquery);
+                e->select = select();
+                expectOp(")");
+                return e;
+            }
+            auto inner = expr();
+            expectOp(")");
+            // keep the grouping visible to the emitter
+            auto g = std::make_unique<Expr>(Expr::Func);
+            g->text = "";
+            g->args.push_back(std::move(inner));
+            return g;
+        }
+        if (t.is("NULL")) { ++p_; return std::make_unique<Expr>(Expr::Null); }
+        if (t.is("CASE")) {
+            ++p_;
+            auto e = std::make_unique<Expr>(Expr::Case);
+            if (!at().is("WHEN")) { e->caseHasOperand = true; e->args.push_back(expr()); }
+            while (accept("WHEN")) {
+                e->args.push_back(expr());
+                expect("THEN");
+                e->args.push_back(expr());
+            }
+            if (accept("ELSE")) { e->caseHasElse = true; e->args.push_back(expr()); }
+            expect("END");
+            return e;
+        }
+        if (t.is("CAST") && at(1).isOp("(")) {
+            p_ += 2;
+            auto e = std::make_unique<Expr>(Expr::Cast);
+            e->args.push_back(expr());
+            expect("AS");
+            e->text = name();
+            if (at().isOp("(")) { size_t b = p_; skipParens(); for (size_t i = b; i < p_; ++i) e->text += toks_[i].text; }
+            expectOp(")");
+            return e;
+        }
+        if (t.is("CONVERT") && at(1).isOp("(")) {
+            p_ += 2;
+            auto e = std::make_unique<Expr>(Expr::Cast);
+            e->text = name();
+            if (at().isOp("(")) { size_t b = p_; skipParens(); for (size_t i = b; i < p_; ++i) e->text += toks_[i].text; }
+            expectOp(",");
+            e->args.push_back(expr());
+            if (acceptOp(",")) expr();   // style: dates are canonical text already
+            expectOp(")");
+            return e;
+        }
+        if (t.kind == Token::Ident && !inList(t, kReserved) && at(1).isOp("(")) {
+            auto e = std::make_unique<Expr>(Expr::Func);
+            e->text = t.text;
+            p_ += 2;
+            if (acceptOp(")")) return e;
+            if (accept("DISTINCT")) e->distinct = true; else accept("ALL");
+            if (at().isOp("*")) { ++p_; e->args.push_back(std::make_unique<Expr>(Expr::Star)); }
+            else do { e->args.push_back(expr()); } while (acceptOp(","));
+            expectOp(")");
+            return e;
+        }
+        if ((t.kind == Token::Ident && !inList(t, kReserved)) || t.kind == Token::QuotedIdent ||
+            (t.kind == Token::Ident && (t.is("LEFT") || t.is("RIGHT")) && at(1).isOp("("))) {
+            if ((t.is("LEFT") || t.is("RIGHT")) && at(1).isOp("(")) {
+                auto e = std::make_unique<Expr>(Expr::Func);
+                e->text = t.text;
+                p_ += 2;
+                do { e->args.push_back(expr()); } while (acceptOp(","));
+                expectOp(")");
+                return e;
+            }
+            auto e = std::make_unique<Expr>(Expr::Column);
+            std::string a = name();
+            if (at().isOp(".")) {
+                ++p_;
+                if (at().isOp(".")) { ++p_; e->qualifier = a; e->text = name(); return e; }   // db..col (unused)
+                std::string b = name();
+                if (acceptOp(".")) { e->qualifier = b; e->text = name(); }   // schema.table.col
+                else { e->qualifier = a; e->text = b; }
+            } else e->text = a;
+            return e;
+        }
+        if ((t.is("LEFT") || t.is("RIGHT")) && at(1).isOp("(")) {
+            auto e = std::make_unique<Expr>(Expr::Func);
+            e->text = t.text;
+            p_ += 2;
+            do { e->args.push_back(expr()); } while (acceptOp(","));
+            expectOp(")");
+            return e;
+        }
+        fail();
+    }
+};
+
+} // namespace
+
+std::vector<Statement> parseBatch(const std::string& text) {
+    Parser p(text);
+    return p.batch();
+}
+
+} // namespace engine::sql

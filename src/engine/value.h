@@ -1,0 +1,66 @@
+#pragma once
+// Values and types as the server sees them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <optional>
+
+namespace engine {
+
+// The declared type of a column or the inferred type of an expression.
+struct SqlType {
+    enum Kind : uint8_t { Unknown, Null, Int, Bit, Decimal, Float, Text, Date, Blob };
+    Kind kind = Unknown;
+    int scale = 0;      // decimals of Decimal
+    int size = 0;       // characters of Text (0: unlimited)
+
+    static SqlType of(Kind k, int scale = 0) { SqlType t; t.kind = k; t.scale = scale; return t; }
+    bool isNumeric() const { return kind == Int || kind == Bit || kind == Decimal || kind == Float; }
+    bool isText() const { return kind == Text; }
+    // Parses a SQL Server type name such as "decimal(18,4)", "varchar(20)", "datetime".
+    static SqlType fromDeclared(std::string_view decl);
+};
+
+// One cell value.
+class Value {
+public:
+    enum Type : uint8_t { Null, Int, Float, Text, Blob };
+    Value() = default;
+    static Value null() { return Value(); }
+    static Value integer(int64_t v) { Value x; x.t_ = Int; x.i_ = v; return x; }
+    static Value real(double v) { Value x; x.t_ = Float; x.d_ = v; return x; }
+    static Value text(std::string v) { Value x; x.t_ = Text; x.s_ = std::move(v); return x; }
+    static Value blob(std::string v) { Value x; x.t_ = Blob; x.s_ = std::move(v); return x; }
+
+    Type type() const { return t_; }
+    bool isNull() const { return t_ == Null; }
+    int64_t toInt() const;
+    double toDouble() const;
+    std::string toString() const;   // numbers without needless trailing zeros
+    const std::string& rawText() const { return s_; }
+    bool operator==(const Value& o) const;
+
+private:
+    Type t_ = Null;
+    int64_t i_ = 0;
+    double d_ = 0;
+    std::string s_;
+};
+
+// Shortest decimal text of a double that reads back the same (at most 15 significant digits).
+std::string formatNumber(double v);
+
+// Dates are kept as text in one canonical form so that text order is time order:
+// "yyyy-MM-dd" at midnight, "yyyy-MM-dd hh:mm:ss" (".zzz" when the milliseconds are set) otherwise.
+// Accepts yyyy-M-d, yyyy/M/d, yyyyMMdd, with an optional time part h:m[:s[.z]] and an optional 'T'.
+std::optional<std::string> canonicalDate(std::string_view text);
+
+// The local clock as a canonical date-time.
+std::string nowText();
+
+// ASCII case-insensitive comparison, as the server's collation compares texts.
+int compareNoCase(std::string_view a, std::string_view b);
+bool equalsNoCase(std::string_view a, std::string_view b);
+std::string lower(std::string_view s);
+
+} // namespace engine
