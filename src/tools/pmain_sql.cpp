@@ -1,5 +1,6 @@
 // pmain-sql: a command-line client of the account-set server, in the manner of sqlcmd.
 //   pmain-sql [-S server] [-d database] [-U login] [-P password] (-Q "text" | -i file)
+#include "data/firststart.h"
 #include "engine/connection.h"
 #include "engine/errors.h"
 #include <sqlite3.h>
@@ -14,7 +15,7 @@ int usage() {
     std::fprintf(stderr, "usage: pmain-sql [-S server] [-d database] [-U login] [-P password] (-Q \"text\" | -i file)\n"
                          "  -S  the server: a data directory (default: the program directory's data/)\n"
                          "  -d  the database (default: master)\n"
-                         "  -Q  run the text; -i  run the file. Batches are separated by lines holding only GO.\n");
+                         "  -Q  run the text; -i  run the file (- : standard input). Batches are separated by lines holding only GO.\n");
     return 2;
 }
 
@@ -89,17 +90,41 @@ int main(int argc, char** argv) {
     }
     if (query.empty() == file.empty()) return usage();
     std::string text = query;
-    if (!file.empty()) {
+    bool interactive = file == "-";
+    if (!file.empty() && !interactive) {
         std::ifstream in(file, std::ios::binary);
         if (!in) { std::fprintf(stderr, "Cannot open the input file '%s'.\n", file.c_str()); return 1; }
         std::stringstream ss;
         ss << in.rdbuf();
         text = ss.str();
     }
+    // pmain-sql builds the templates too: only the program's own default server gets the first-start set-up
+    data::InstallFirstStart();
     try {
         engine::Connection conn;
         conn.open("Provider=SQLOLEDB.1;User ID=" + user + ";Initial Catalog=" + database + ";Data Source=" + server);
         Printer printer;
+        if (interactive) {
+            // statements from standard input, run at each GO line; an error is shown and the session goes on
+            int rc = 0;
+            std::string batch, line;
+            auto flush = [&]() {
+                if (batch.find_first_not_of(" \t\r\n") != std::string::npos) {
+                    try { conn.run(batch, {}, &printer); }
+                    catch (const std::exception& e) { std::fflush(stdout); std::fprintf(stderr, "%s\n", e.what()); rc = 1; }
+                }
+                batch.clear();
+                std::fflush(stdout);
+            };
+            while (std::getline(std::cin, line)) {
+                std::string w = line;
+                w.erase(0, w.find_first_not_of(" \t\r"));
+                w.erase(w.find_last_not_of(" \t\r") + 1);
+                if (engine::equalsNoCase(w, "GO")) flush(); else batch += line + "\n";
+            }
+            flush();
+            return rc;
+        }
         for (auto& batch : splitBatches(text)) {
             if (batch.find_first_not_of(" \t\r\n") == std::string::npos) continue;
             conn.run(batch, {}, &printer);

@@ -1,0 +1,21 @@
+# Builds a template backup from T-SQL files: a scratch server gets a new database,
+# runs the files in order, and the database is backed up to OUT.
+#   cmake -DSQL=pmain-sql -DNAME=NEWTPLBASE -DOUT=file -DWORK=dir -DFILES="a.sql;b.sql" -P templates.cmake
+string(REPLACE "|" ";" FILES "${FILES}")
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${SQL} -S ${WORK} -Q "create database ${NAME}" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cannot create ${NAME}")
+endif()
+foreach(f ${FILES})
+  execute_process(COMMAND ${SQL} -S ${WORK} -d ${NAME} -i ${f} RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${f}: ${err}")
+  endif()
+endforeach()
+execute_process(COMMAND ${SQL} -S ${WORK} -Q "BACKUP DATABASE ${NAME} to disk='${OUT}' With INIT" RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "backup of ${NAME}: ${err}")
+endif()
+file(REMOVE_RECURSE ${WORK})
