@@ -240,7 +240,7 @@ void Connection::open(const std::string& cs) {
 
 static void setupHandle(sqlite3* h, int timeoutSeconds) {
     sqlite3_busy_timeout(h, timeoutSeconds * 1000);
-    sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;",
+    sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536;",
                  nullptr, nullptr, nullptr);
     sqlite3_create_function(h, "getdate", 0, SQLITE_UTF8, nullptr, fnGetdate, nullptr, nullptr);
     sqlite3_create_function(h, "canonicaldate", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnCanonicalDate, nullptr, nullptr);
@@ -251,7 +251,7 @@ void Connection::openDatabase(const std::string& name) {
     auto entry = server_->find(name);
     if (!entry) throw SqlError("Cannot open database \"" + name + "\" requested by the login. The login failed.", 4060);
     sqlite3* h = nullptr;
-    if (sqlite3_open_v2(entry->file.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(entry->file.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         std::string m = h ? sqlite3_errmsg(h) : "out of memory";
         sqlite3_close(h);
         throw SqlError("Cannot open database \"" + name + "\": " + m, 4060);
@@ -268,6 +268,7 @@ void Connection::close() {
     for (auto& s : masterStmts_) sqlite3_finalize(s.second);
     stmts_.clear();
     masterStmts_.clear();
+    metas_.clear();
     translations_.clear();
     if (db_) {
         if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -295,7 +296,7 @@ void Connection::use(const std::string& database) {
 sqlite3* Connection::masterHandle() {
     if (currentIsMaster()) return db_;
     if (!master_) {
-        if (sqlite3_open_v2(server_->masterFile().c_str(), &master_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(server_->masterFile().c_str(), &master_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             sqlite3_close(master_);
             master_ = nullptr;
             throw SqlError("Cannot open the master database.", 4060);
@@ -337,6 +338,7 @@ std::shared_ptr<const Translation> Connection::translation(const std::string& ts
 
 void Connection::dropCaches() {
     translations_.clear();
+    metas_.clear();
     if (schema_) schema_->clear();
     if (masterSchema_) masterSchema_->clear();
 }
@@ -356,7 +358,7 @@ sqlite3_stmt* Connection::prepare(sqlite3* h, const std::string& sql) {
         fail(h, rc);
     }
     if (cache.size() > 512) {
-        for (auto& s : cache) sqlite3_finalize(s.second);
+        for (auto& s : cache) { metas_.erase(s.second); sqlite3_finalize(s.second); }
         cache.clear();
     }
     cache.emplace(sql, st);
@@ -396,26 +398,30 @@ void Connection::runStatement(const TranslatedStatement& ts, const Params& param
         int ncol = sqlite3_column_count(st);
         bool deliver = false;
         if (ncol > 0 && sink) {
-            ResultMeta meta;
-            meta.handle = h;
-            meta.baseTable = ts.baseTable;
-            meta.baseSchema = ts.baseSchema;
-            for (int c = 0; c < ncol; ++c) {
-                const char* n = sqlite3_column_name(st, c);
-                meta.names.emplace_back(n ? n : "");
-                const char* d = sqlite3_column_decltype(st, c);
-                SqlType t = d ? SqlType::fromDeclared(d) : SqlType();
-                if (static_cast<size_t>(c) < ts.itemTypes.size() && (t.kind == SqlType::Unknown || !d))
-                    t = ts.itemTypes[c];
-                else if (static_cast<size_t>(c) < ts.itemTypes.size() && t.kind == SqlType::Int && ts.itemTypes[c].kind == SqlType::Decimal)
-                    t = ts.itemTypes[c];
-                meta.types.push_back(t);
-                const char* ot = sqlite3_column_table_name(st, c);
-                const char* oc = sqlite3_column_origin_name(st, c);
-                meta.originTable.emplace_back(ot ? ot : "");
-                meta.originColumn.emplace_back(oc ? oc : "");
+            auto& cached = metas_[st];
+            if (!cached) {
+                auto meta = std::make_unique<ResultMeta>();
+                meta->handle = h;
+                meta->baseTable = ts.baseTable;
+                meta->baseSchema = ts.baseSchema;
+                for (int c = 0; c < ncol; ++c) {
+                    const char* n = sqlite3_column_name(st, c);
+                    meta->names.emplace_back(n ? n : "");
+                    const char* d = sqlite3_column_decltype(st, c);
+                    SqlType t = d ? SqlType::fromDeclared(d) : SqlType();
+                    if (static_cast<size_t>(c) < ts.itemTypes.size() && (t.kind == SqlType::Unknown || !d))
+                        t = ts.itemTypes[c];
+                    else if (static_cast<size_t>(c) < ts.itemTypes.size() && t.kind == SqlType::Int && ts.itemTypes[c].kind == SqlType::Decimal)
+                        t = ts.itemTypes[c];
+                    meta->types.push_back(t);
+                    const char* ot = sqlite3_column_table_name(st, c);
+                    const char* oc = sqlite3_column_origin_name(st, c);
+                    meta->originTable.emplace_back(ot ? ot : "");
+                    meta->originColumn.emplace_back(oc ? oc : "");
+                }
+                cached = std::move(meta);
             }
-            deliver = sink->begin(meta);
+            deliver = sink->begin(*cached);
         }
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)

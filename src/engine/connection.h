@@ -111,6 +111,7 @@ private:
     std::unique_ptr<SchemaCache> schema_, masterSchema_;
     std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;
     std::unordered_map<std::string, sqlite3_stmt*> stmts_, masterStmts_;
+    std::unordered_map<sqlite3_stmt*, std::unique_ptr<ResultMeta>> metas_;   // result descriptions per prepared statement
 };
 
 // Maps an engine message to the server's wording.

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace engine {
 
@@ -50,39 +51,27 @@ public:
             d_.fields_.push_back(std::move(f));
         }
         n_ = static_cast<int>(d_.fields_.size());
-        d_.cells_.reserve(4096 * static_cast<size_t>(std::max(n_, 1)));
         return true;
     }
     void row(sqlite3_stmt* st) override {
-        size_t base = d_.cells_.size();
-        d_.cells_.resize(base + n_);
-        Dataset::Cell* c = &d_.cells_[base];
+        Dataset::Cell* c = d_.newRow();
         for (int i = 0; i < n_; ++i, ++c) {
             switch (sqlite3_column_type(st, i)) {
             case SQLITE_INTEGER: c->type = Value::Int; c->i = sqlite3_column_int64(st, i); break;
             case SQLITE_FLOAT: c->type = Value::Float; c->d = sqlite3_column_double(st, i); break;
             case SQLITE_TEXT: {
                 const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                int len = sqlite3_column_bytes(st, i);
-                c->type = Value::Text;
-                c->s.off = static_cast<uint32_t>(d_.arena_.size());
-                c->s.len = static_cast<uint32_t>(len);
-                d_.arena_.append(t, len);
+                d_.putText(*c, Value::Text, t, static_cast<size_t>(sqlite3_column_bytes(st, i)));
                 break;
             }
             case SQLITE_BLOB: {
                 const char* t = static_cast<const char*>(sqlite3_column_blob(st, i));
-                int len = sqlite3_column_bytes(st, i);
-                c->type = Value::Blob;
-                c->s.off = static_cast<uint32_t>(d_.arena_.size());
-                c->s.len = static_cast<uint32_t>(len);
-                if (len) d_.arena_.append(t, len);
+                d_.putText(*c, Value::Blob, t, static_cast<size_t>(sqlite3_column_bytes(st, i)));
                 break;
             }
             default: c->type = Value::Null; break;
             }
         }
-        ++d_.rowCount_;
     }
 private:
     Dataset& d_;
@@ -90,13 +79,67 @@ private:
 };
 
 Dataset::Dataset() = default;
+
+Dataset::Buffer::Buffer(size_t bytes) {
+    constexpr size_t kHuge = size_t(2) << 20;
+    if (bytes < kHuge) {
+        capacity = std::max<size_t>(bytes, 64);
+        data = static_cast<char*>(std::malloc(capacity));
+        if (!data) throw std::bad_alloc();
+        return;
+    }
+    mapped = true;
+    capacity = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* p = mmap(nullptr, capacity + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    // keep a 2 MiB aligned window so that huge pages can back it
+    uintptr_t start = reinterpret_cast<uintptr_t>(p), aligned = (start + kHuge - 1) & ~(kHuge - 1);
+    if (aligned > start) munmap(p, aligned - start);
+    size_t tail = (start + capacity + kHuge) - (aligned + capacity);
+    if (tail) munmap(reinterpret_cast<void*>(aligned + capacity), tail);
+    data = reinterpret_cast<char*>(aligned);
+    madvise(data, capacity, MADV_HUGEPAGE);
+}
+
+Dataset::Buffer::~Buffer() {
+    if (!data) return;
+    if (mapped) munmap(data, capacity); else std::free(data);
+}
+
+Dataset::Cell* Dataset::newRow() {
+    int32_t r = rowCount_++;
+    int32_t off;
+    int k = chunkOf(r, off);
+    if (k >= static_cast<int>(chunks_.size())) {
+        chunkMemory_.emplace_back(sizeof(Cell) * (static_cast<size_t>(kFirstRows) << k) * std::max<size_t>(fields_.size(), 1));
+        chunks_.push_back(reinterpret_cast<Cell*>(chunkMemory_.back().data));
+    }
+    return &at(r, 0);
+}
+
+void Dataset::putText(Cell& c, Value::Type t, const char* data, size_t len) {
+    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < len) {
+        // text blocks grow from 64 KiB to 4 MiB
+        size_t next = blocks_.empty() ? (size_t(64) << 10) : std::min(blocks_.back().capacity * 2, size_t(4) << 20);
+        blocks_.emplace_back(std::max(next, len));
+    }
+    Buffer& b = blocks_.back();
+    c.type = t;
+    c.block = static_cast<uint16_t>(blocks_.size() - 1);
+    c.off = b.size;
+    c.len = static_cast<uint32_t>(len);
+    if (len) std::memcpy(b.data + b.size, data, len);
+    b.size += len;
+}
+
 Dataset::~Dataset() = default;
 
 void Dataset::close() {
     open_ = false;
     fields_.clear();
-    cells_.clear();
-    arena_.clear();
+    chunks_.clear();
+    chunkMemory_.clear();
+    blocks_.clear();
     rowCount_ = 0;
     deleted_.clear();
     view_.clear();
@@ -174,7 +217,7 @@ CellRef Dataset::ref(const Cell& c) const {
     r.type = c.type;
     if (c.type == Value::Int) r.i = c.i;
     else if (c.type == Value::Float) r.d = c.d;
-    else if (c.type == Value::Text || c.type == Value::Blob) r.s = std::string_view(arena_.data() + c.s.off, c.s.len);
+    else if (c.type == Value::Text || c.type == Value::Blob) r.s = textOf(c);
     return r;
 }
 
@@ -184,8 +227,8 @@ Value Dataset::toValue(const Cell& c) const {
     switch (c.type) {
     case Value::Int: return Value::integer(c.i);
     case Value::Float: return Value::real(c.d);
-    case Value::Text: return Value::text(std::string(arena_.data() + c.s.off, c.s.len));
-    case Value::Blob: return Value::blob(std::string(arena_.data() + c.s.off, c.s.len));
+    case Value::Text: return Value::text(std::string(textOf(c)));
+    case Value::Blob: return Value::blob(std::string(textOf(c)));
     default: return {};
     }
 }
@@ -439,17 +482,38 @@ void Dataset::rebuildView() {
         view_.push_back(r);
     }
     if (!sortKeys_.empty()) {
+        // extract each key once: kind (0 null, 1 number, 2 text), the number, the case-folded text
+        struct Key { std::vector<uint8_t> kind; std::vector<double> num; std::vector<uint32_t> off, len; std::string folded; bool desc; };
+        std::vector<Key> keys(sortKeys_.size());
+        for (size_t k = 0; k < sortKeys_.size(); ++k) {
+            Key& key = keys[k];
+            key.desc = sortKeys_[k].second;
+            key.kind.resize(rowCount_);
+            key.num.resize(rowCount_);
+            key.off.resize(rowCount_);
+            key.len.resize(rowCount_);
+            for (int32_t r : view_) {
+                CellRef c = ref(at(r, sortKeys_[k].first));
+                if (c.isNull()) { key.kind[r] = 0; continue; }
+                if (c.type != Value::Text) { key.kind[r] = 1; key.num[r] = c.number(); continue; }
+                key.kind[r] = 2;
+                key.off[r] = static_cast<uint32_t>(key.folded.size());
+                key.len[r] = static_cast<uint32_t>(c.s.size());
+                for (char ch : c.s) key.folded += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            }
+        }
         std::stable_sort(view_.begin(), view_.end(), [&](int32_t x, int32_t y) {
-            for (auto& k : sortKeys_) {
-                CellRef a = ref(at(x, k.first)), b = ref(at(y, k.first));
+            for (const Key& k : keys) {
                 int c;
-                if (a.isNull() || b.isNull()) c = a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-                else if (a.type != Value::Text && b.type != Value::Text) {
-                    double p = a.number(), q = b.number();
-                    c = p < q ? -1 : (p > q ? 1 : 0);
-                } else if (a.type == Value::Text && b.type == Value::Text) c = compareNoCase(a.s, b.s);
-                else c = a.type == Value::Text ? 1 : -1;
-                if (c != 0) return k.second ? c > 0 : c < 0;
+                uint8_t a = k.kind[x], b = k.kind[y];
+                if (a != b) c = a < b ? -1 : 1;   // nulls first, then numbers, then texts
+                else if (a == 0) c = 0;
+                else if (a == 1) c = k.num[x] < k.num[y] ? -1 : (k.num[x] > k.num[y] ? 1 : 0);
+                else {
+                    std::string_view p(k.folded.data() + k.off[x], k.len[x]), q(k.folded.data() + k.off[y], k.len[y]);
+                    c = p.compare(q);
+                }
+                if (c != 0) return k.desc ? c > 0 : c < 0;
             }
             return false;
         });
@@ -538,15 +602,13 @@ bool Dataset::gotoBookmark(Bookmark b) {
 // ---------- editing ----------
 
 Dataset::Cell Dataset::store(const Value& v) {
-    Cell c;
+    Cell c = nullCell();
     c.type = v.type();
     switch (v.type()) {
     case Value::Int: c.i = v.toInt(); break;
     case Value::Float: c.d = v.toDouble(); break;
     case Value::Text: case Value::Blob:
-        c.s.off = static_cast<uint32_t>(arena_.size());
-        c.s.len = static_cast<uint32_t>(v.rawText().size());
-        arena_ += v.rawText();
+        putText(c, v.type(), v.rawText().data(), v.rawText().size());
         break;
     default: break;
     }
@@ -557,9 +619,10 @@ void Dataset::append() {
     if (!open_) throw SqlError("Operation is not allowed when the object is closed.", 3704);
     if (readOnly()) throw SqlError("Current Recordset does not support updating.", 3251);
     if (state_ != Browse) post();
-    cells_.resize(cells_.size() + fields_.size());
+    Cell* c = newRow();
+    for (int f = 0; f < fieldCount(); ++f) c[f] = nullCell();
     deleted_.push_back(0);
-    view_.push_back(rowCount_++);
+    view_.push_back(rowCount_ - 1);
     setPos(static_cast<int>(view_.size()) - 1);
     state_ = Insert;
 }
@@ -569,7 +632,7 @@ void Dataset::edit() {
     if (readOnly()) throw SqlError("Current Recordset does not support updating.", 3251);
     if (pos_ < 0) throw SqlError("Either BOF or EOF is True, or the current record has been deleted.", 3021);
     int32_t r = view_[pos_];
-    original_.assign(cells_.begin() + static_cast<size_t>(r) * fields_.size(), cells_.begin() + static_cast<size_t>(r + 1) * fields_.size());
+    original_.assign(&at(r, 0), &at(r, 0) + fields_.size());
     state_ = Edit;
 }
 
@@ -663,7 +726,7 @@ void Dataset::cancel() {
         setPos(pos_);
     } else if (state_ == Edit) {
         int32_t r = view_[pos_];
-        std::copy(original_.begin(), original_.end(), cells_.begin() + static_cast<size_t>(r) * fields_.size());
+        std::copy(original_.begin(), original_.end(), &at(r, 0));
     }
     state_ = Browse;
 }

@@ -91,13 +91,32 @@ public:
 
 private:
     friend class DatasetLoader;
+    // 16 bytes a cell; texts live in 4 MiB blocks so that loading never moves what it has read
+    // (trivial, so that new chunks are not written twice; loading sets every cell it makes)
     struct Cell {
-        Value::Type type = Value::Null;
-        union { int64_t i; double d; struct { uint32_t off, len; } s; };
-        Cell() : i(0) {}
+        Value::Type type;
+        uint16_t block;
+        uint32_t len;
+        union { int64_t i; double d; uint64_t off; };
     };
-    Cell& at(int32_t row, int field) { return cells_[static_cast<size_t>(row) * fields_.size() + field]; }
-    const Cell& at(int32_t row, int field) const { return cells_[static_cast<size_t>(row) * fields_.size() + field]; }
+    static Cell nullCell() { Cell c; c.type = Value::Null; c.block = 0; c.len = 0; c.i = 0; return c; }
+    // Rows live in chunks that double in size: chunk k holds kFirstRows << k rows.
+    static constexpr int32_t kFirstRows = 1024;
+    static int chunkOf(int32_t row, int32_t& offset) {
+        uint32_t q = static_cast<uint32_t>(row) / kFirstRows + 1;
+        int k = 31 - __builtin_clz(q);
+        offset = row - kFirstRows * ((1 << k) - 1);
+        return k;
+    }
+    Cell& at(int32_t row, int field) {
+        int32_t off;
+        int k = chunkOf(row, off);
+        return chunks_[k][static_cast<size_t>(off) * fields_.size() + field];
+    }
+    const Cell& at(int32_t row, int field) const { return const_cast<Dataset*>(this)->at(row, field); }
+    Cell* newRow();
+    std::string_view textOf(const Cell& c) const { return std::string_view(blocks_[c.block].data + c.off, c.len); }
+    void putText(Cell& c, Value::Type t, const char* data, size_t len);
     CellRef ref(const Cell& c) const;
     Cell store(const Value& v);
     Value toValue(const Cell& c) const;
@@ -111,8 +130,20 @@ private:
     bool open_ = false, readOnly_ = false;
     std::string baseTable_, baseSchema_;
     std::vector<Field> fields_;
-    std::vector<Cell> cells_;
-    std::string arena_;
+    // Memory of rows and texts, taken in large pieces that the kernel may back with huge pages:
+    // loading a large result then costs few page faults.
+    struct Buffer {
+        char* data = nullptr;
+        size_t size = 0, capacity = 0;
+        bool mapped = false;
+        explicit Buffer(size_t bytes);
+        Buffer(Buffer&& o) noexcept : data(o.data), size(o.size), capacity(o.capacity), mapped(o.mapped) { o.data = nullptr; }
+        Buffer(const Buffer&) = delete;
+        ~Buffer();
+    };
+    std::vector<Cell*> chunks_;
+    std::vector<Buffer> chunkMemory_;
+    std::vector<Buffer> blocks_;
     int32_t rowCount_ = 0;
     std::vector<char> deleted_;
     std::vector<int32_t> view_;

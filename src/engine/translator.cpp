@@ -200,9 +200,23 @@ private:
         return e.kind == Expr::Binary && (e.text == "+" || e.text == "-" || e.text == "*" || e.text == "/" || e.text == "%");
     }
 
+    // A text literal meeting a date or a number converts as the server converts it.
     std::string literalFor(const Expr& e, const SqlType& target) {
-        if (e.kind == Expr::String && target.kind == SqlType::Date) {
+        if (e.kind != Expr::String) return {};
+        if (target.kind == SqlType::Date) {
             if (auto c = canonicalDate(e.text)) return engineString(*c);
+        } else if (target.kind == SqlType::Int || target.kind == SqlType::Bit || target.kind == SqlType::Decimal || target.kind == SqlType::Float) {
+            const std::string& t = e.text;
+            size_t b = t.find_first_not_of(' '), en = t.find_last_not_of(' ');
+            if (b == std::string::npos) return (target.kind == SqlType::Int || target.kind == SqlType::Bit) ? "0" : std::string();
+            std::string n = t.substr(b, en - b + 1);
+            size_t i = (n[0] == '-' || n[0] == '+') ? 1 : 0;
+            bool digits = i < n.size(), dot = false;
+            for (; i < n.size(); ++i) {
+                if (n[i] == '.' && !dot && target.kind != SqlType::Int && target.kind != SqlType::Bit) { dot = true; continue; }
+                if (!std::isdigit(static_cast<unsigned char>(n[i]))) { digits = false; break; }
+            }
+            if (digits && n.size() < 19) return n[0] == '+' ? n.substr(1) : n;
         }
         return {};
     }

@@ -1,0 +1,259 @@
+// Engine benchmark.
+//  (a) the program's statement shapes through the engine against the same statements written by hand
+//      for SQLite and run on a bare prepared statement: the ratio of the two, in one run;
+//  (b) a 100,000-row, 25-column stock-line result opened into a dataset against a bare sqlite3_step
+//      loop over the same query, then client-side filters and sorts.
+// Data: a new account set from NEWTPLBASE with 20,000 items, 50,000 documents and 200,000 lines.
+#include "engine/connection.h"
+#include "engine/dataset.h"
+#include <sqlite3.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Reads every column of every row, as a dataset or a report would.
+struct ReadAll : engine::ResultSink {
+    size_t bytes = 0, rows = 0;
+    int n = 0;
+    bool begin(const engine::ResultMeta& m) override { n = static_cast<int>(m.names.size()); return true; }
+    void row(sqlite3_stmt* st) override { read(st, n, bytes); ++rows; }
+    static void read(sqlite3_stmt* st, int n, size_t& bytes) {
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: bytes += static_cast<size_t>(sqlite3_column_int64(st, i)) & 1; break;
+            case SQLITE_FLOAT: bytes += sqlite3_column_double(st, i) > 0; break;
+            case SQLITE_TEXT: sqlite3_column_text(st, i); bytes += sqlite3_column_bytes(st, i); break;
+            default: break;
+            }
+        }
+    }
+};
+
+void exec(sqlite3* h, const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(h, sql, nullptr, nullptr, &err) != SQLITE_OK) { std::fprintf(stderr, "%s\n%s\n", sql, err); std::exit(1); }
+}
+
+void generate(sqlite3* h) {
+    std::mt19937 rng(20251213);
+    exec(h, "BEGIN");
+    sqlite3_stmt* it = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO JC_WPINFO (ID, WP_NO, WP_MC, WP_GG, WP_JLDW, WP_CCBM, WP_SJBM, WP_TYF, WP_SFXJ) VALUES (?,?,?,?,?,?,?,0,'')", -1, &it, nullptr);
+    const char* names[] = {"深沟球轴承", "圆锥滚子轴承", "内圈", "外圈", "钢球", "保持架", "密封圈", "轴承钢管"};
+    for (int i = 1; i <= 20000; ++i) {
+        char no[32], gg[32], ccbm[32], sjbm[32];
+        std::snprintf(no, sizeof no, "W%05d", i);
+        std::snprintf(gg, sizeof gg, "%dx%dx%d", 10 + i % 90, 30 + i % 70, 5 + i % 20);
+        std::snprintf(sjbm, sizeof sjbm, "%05d", 1 + i % 40);
+        std::snprintf(ccbm, sizeof ccbm, "%s%05d", sjbm, i);
+        sqlite3_bind_int(it, 1, i);
+        sqlite3_bind_text(it, 2, no, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(it, 3, names[i % 8], -1, SQLITE_STATIC);
+        sqlite3_bind_text(it, 4, gg, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(it, 5, "套", -1, SQLITE_STATIC);
+        sqlite3_bind_text(it, 6, ccbm, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(it, 7, sjbm, -1, SQLITE_TRANSIENT);
+        sqlite3_step(it);
+        sqlite3_reset(it);
+    }
+    sqlite3_finalize(it);
+    sqlite3_stmt* dh = nullptr;
+    sqlite3_stmt* ln = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO DBJL (ID, DJLX, DWID, DJRQ, sh, djbh, ckid, djmc, nf) VALUES (?,?,?,?,1,?,?,?,?)", -1, &dh, nullptr);
+    sqlite3_prepare_v2(h, "INSERT INTO DBJLSUB (sub_id, sub_wpid, sub_wpsl, sub_fg, sub_wpdj, sub_wpje, sub_cbj, sub_ckid, sub_scph, sub_djrq, sub_nf, sub_bz) "
+                          "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", -1, &ln, nullptr);
+    const int types[] = {11, 12, 21, 22, 100, 101, 201, 301, 302};
+    for (int d = 1; d <= 50000; ++d) {
+        int year = d <= 20000 ? 2025 : 2026;
+        char date[16], bh[32];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, 1 + (d % 12), 1 + (d % 28));
+        int djlx = types[d % 9];
+        std::snprintf(bh, sizeof bh, "BH%04d%06d", year, d);
+        int fg = (djlx == 21 || djlx == 12 || djlx == 201 || djlx == 302) ? -1 : 1;
+        sqlite3_bind_int(dh, 1, d);
+        sqlite3_bind_int(dh, 2, djlx);
+        sqlite3_bind_int(dh, 3, 1 + d % 300);
+        sqlite3_bind_text(dh, 4, date, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(dh, 5, bh, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(dh, 6, 1 + d % 5);
+        sqlite3_bind_text(dh, 7, fg > 0 ? "入库单" : "出库单", -1, SQLITE_STATIC);
+        sqlite3_bind_int(dh, 8, year);
+        sqlite3_step(dh);
+        sqlite3_reset(dh);
+        for (int k = 0; k < 4; ++k) {
+            int wp = 1 + static_cast<int>(rng() % 20000);
+            double qty = static_cast<double>(rng() % 100000) / 100.0, price = static_cast<double>(rng() % 10000) / 100.0;
+            char ph[16];
+            std::snprintf(ph, sizeof ph, "P%05d", static_cast<int>(rng() % 5000));
+            sqlite3_bind_int(ln, 1, d);
+            sqlite3_bind_int(ln, 2, wp);
+            sqlite3_bind_double(ln, 3, qty);
+            sqlite3_bind_int(ln, 4, fg);
+            sqlite3_bind_double(ln, 5, price);
+            sqlite3_bind_double(ln, 6, qty * price);
+            sqlite3_bind_double(ln, 7, price * 0.8);
+            sqlite3_bind_int(ln, 8, 1 + d % 5);
+            sqlite3_bind_text(ln, 9, ph, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(ln, 10, date, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(ln, 11, year);
+            sqlite3_bind_text(ln, 12, "", -1, SQLITE_STATIC);
+            sqlite3_step(ln);
+            sqlite3_reset(ln);
+        }
+    }
+    sqlite3_finalize(dh);
+    sqlite3_finalize(ln);
+    exec(h, "COMMIT");
+    exec(h, "ANALYZE");
+}
+
+struct Pair { const char* tsql; const char* sqlite; };
+
+// The statement shapes of the program (as it writes them) and a careful hand translation of each.
+const Pair kStatements[] = {
+    {" select isnull(max(id),0)+1 from dbjl", "select ifnull(max(id),0)+1 from dbjl"},
+    {"select sum(sub_fg*sub_wpsl) from dbjlsub where sub_id in (select id from dbjl where nf = 2026) and sub_wpid= 777 and sub_ckid = 2",
+     "select round(sum(sub_fg*sub_wpsl),4) from dbjlsub where sub_id in (select id from dbjl where nf = 2026) and sub_wpid= 777 and sub_ckid = 2"},
+    {"select count(*) from dbjl where djlx = 21 and year(djrq) = '2026' and MONTH(DJRQ) = '5'",
+     "select count(*) from dbjl where djlx = 21 and CAST(strftime('%Y',djrq) AS INTEGER) = 2026 and CAST(strftime('%m',djrq) AS INTEGER) = 5"},
+    {" select  * ,   ltrim(rtrim(wp_mc))+ltrim(rtrim(wp_gg))  as mcgg from JC_WPINFO     where wp_sjbm='00007'  order by wp_no asc ",
+     "select *, ltrim(rtrim(wp_mc))||ltrim(rtrim(wp_gg)) as mcgg from JC_WPINFO where wp_sjbm='00007' order by wp_no asc"},
+    {"  SELECT  sub_ckid,sub_wpid,sum(sub_fg*sub_wpsl) as kcs FROM dbjlsub    where  sub_id in (select id from dbjl where   nf = 2026) group by  sub_ckid,sub_wpid  ",
+     "SELECT sub_ckid,sub_wpid,round(sum(sub_fg*sub_wpsl),4) as kcs FROM dbjlsub where sub_id in (select id from dbjl where nf = 2026) group by sub_ckid,sub_wpid"},
+    {"select a.*,b.wp_no,b.wp_mc,b.wp_xh,b.wp_gg,b.wp_jldw,b.wp_fzdw from dbjlsub a left join jc_wpinfo b on a.sub_wpid=b.id where a.sub_id=31234",
+     "select a.*,b.wp_no,b.wp_mc,b.wp_xh,b.wp_gg,b.wp_jldw,b.wp_fzdw from dbjlsub a left join jc_wpinfo b on a.sub_wpid=b.id where a.sub_id=31234"},
+    {"select count(*) from dbjl where djrq >= '2026-1-1' and djrq <= '2026-01-31'",
+     "select count(*) from dbjl where djrq >= '2026-01-01' and djrq <= '2026-01-31'"},
+    {"select top 1 djbh from dbjl where djlx = 21 order by id desc", "select djbh from dbjl where djlx = 21 order by id desc limit 1"},
+    {" select id from jc_wpinfo where wp_no = 'w01234'", "select id from jc_wpinfo where wp_no = 'w01234'"},
+    {"select sub_wpid, sum(sub_wpsl*sub_fg*sub_cbj)/sum(sub_fg*sub_wpsl) as cbj from dbjlsub where sub_id in (select id from dbjl where nf = 2025) group by sub_wpid having sum(sub_wpsl*sub_fg) <> 0",
+     "select sub_wpid, round(CAST(round(sum(sub_wpsl*sub_fg*sub_cbj),8) AS REAL)/round(sum(sub_fg*sub_wpsl),4),6) as cbj from dbjlsub where sub_id in (select id from dbjl where nf = 2025) group by sub_wpid having round(sum(sub_wpsl*sub_fg),4) <> 0"},
+    {"SELECT *,yl=(select sum(sub_wpsl*sub_fg) from dbjlsub where autoid <= a.autoid and sub_wpid=500) FROM dbjlsub a where sub_wpid=500",
+     "SELECT *,(select round(sum(sub_wpsl*sub_fg),4) from dbjlsub where autoid <= a.autoid and sub_wpid=500) as yl FROM dbjlsub a where sub_wpid=500"},
+    {"select djrq,djbh,djmc,sub_wpsl*sub_fg as sl from view_crjl where (nf = 2026) and djrq<='2026-03-31' and sub_wpid = 4321 order by sub_djrq asc",
+     "select djrq,djbh,djmc,round(sub_wpsl*sub_fg,4) as sl from view_crjl where nf = 2026 and djrq<='2026-03-31' and sub_wpid = 4321 order by sub_djrq asc"},
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    std::string dir = (fs::temp_directory_path() / "pmain-bench").string();
+    bool keep = argc > 1 && std::string(argv[1]) == "--keep";
+    if (!keep || !fs::exists(dir + "/bench.mdf")) {
+        fs::remove_all(dir);
+        engine::Connection m;
+        m.open("Initial Catalog=master;Data Source=" + dir);
+        std::string tpl = std::string(PMAIN_PROGRAM_DIR) + "NEWTPLBASE";
+        engine::Dataset files;
+        files.open(m, "RESTORE FILELISTONLY FROM DISK = '" + tpl + "'");
+        m.execute("RESTORE DATABASE bench FROM DISK = '" + tpl + "' WITH MOVE '" + files.value(0, 0).toString() + "' TO 'bench.mdf', MOVE '" +
+                  files.value(1, 0).toString() + "' TO 'bench.ldf'");
+        sqlite3* h = nullptr;
+        sqlite3_open((dir + "/bench.mdf").c_str(), &h);
+        auto t0 = Clock::now();
+        generate(h);
+        sqlite3_close(h);
+        std::printf("generated 20,000 items, 50,000 documents, 200,000 lines in %.0f ms\n", ms(Clock::now() - t0));
+    }
+    engine::Connection conn;
+    conn.open("Initial Catalog=bench;Data Source=" + dir);
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2((dir + "/bench.mdf").c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(raw, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+
+    // (a)
+    std::printf("\n(a) statements: engine vs hand-translated on bare SQLite (both reuse prepared statements, both single-thread handles)\n");
+    std::printf("%-4s %10s %10s %7s  %s\n", "#", "engine ms", "bare ms", "ratio", "statement");
+    double totalE = 0, totalR = 0;
+    int idx = 0;
+    for (const Pair& p : kStatements) {
+        ++idx;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(raw, p.sqlite, -1, &st, nullptr) != SQLITE_OK) { std::fprintf(stderr, "%s\n", sqlite3_errmsg(raw)); return 1; }
+        // calibrate the repetitions to about 150 ms
+        auto c0 = Clock::now();
+        ReadAll s;
+        conn.run(p.tsql, {}, &s);
+        double once = std::max(0.01, ms(Clock::now() - c0));
+        int reps = std::max(3, static_cast<int>(150.0 / once));
+        double bestE = 1e18, bestR = 1e18;
+        for (int round = 0; round < 3; ++round) {
+            auto t0 = Clock::now();
+            for (int i = 0; i < reps; ++i) { ReadAll sink; conn.run(p.tsql, {}, &sink); }
+            bestE = std::min(bestE, ms(Clock::now() - t0));
+            t0 = Clock::now();
+            for (int i = 0; i < reps; ++i) {
+                size_t bytes = 0;
+                int n = sqlite3_column_count(st);
+                while (sqlite3_step(st) == SQLITE_ROW) ReadAll::read(st, n, bytes);
+                sqlite3_reset(st);
+            }
+            bestR = std::min(bestR, ms(Clock::now() - t0));
+        }
+        sqlite3_finalize(st);
+        totalE += bestE / reps;
+        totalR += bestR / reps;
+        std::string shown = p.tsql;
+        if (shown.size() > 70) shown = shown.substr(0, 67) + "...";
+        std::printf("%-4d %10.3f %10.3f %7.3f  %s\n", idx, bestE / reps, bestR / reps, bestE / bestR, shown.c_str());
+    }
+    std::printf("all statements, one run each: engine %.3f ms, bare %.3f ms, ratio %.3f (target <= 1.10)\n", totalE, totalR, totalE / totalR);
+
+    // (b)
+    const char* query25 =
+        "select top 100000 autoid, sub_id, sub_wpid, sub_wpsl, sub_fg, sub_wpdj, sub_wpje, sub_cbj, sub_bz, sub_ckid, sub_scph, sub_djrq, sub_nf, "
+        "ID, DJLX, DWID, DJRQ, djbh, djmc, nf, wp_no, wp_mc, wp_gg, wp_jldw, wp_ccbm from view_crjl order by autoid";
+    std::string translated = conn.translation(query25)->statements[0].sql[0];
+    double bare = 1e18, load = 1e18;
+    for (int round = 0; round < 5; ++round) {
+        sqlite3_stmt* st = nullptr;
+        auto t0 = Clock::now();
+        sqlite3_prepare_v2(raw, translated.c_str(), -1, &st, nullptr);
+        size_t bytes = 0, rows = 0;
+        int n = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) { ReadAll::read(st, n, bytes); ++rows; }
+        sqlite3_finalize(st);
+        bare = std::min(bare, ms(Clock::now() - t0));
+        engine::Dataset d;
+        t0 = Clock::now();
+        d.open(conn, query25);
+        load = std::min(load, ms(Clock::now() - t0));
+        if (d.recordCount() != 100000 || d.fieldCount() != 25) { std::fprintf(stderr, "unexpected result shape\n"); return 1; }
+    }
+    std::printf("\n(b) 100,000 rows x 25 columns: bare sqlite3_step loop %.1f ms, dataset open %.1f ms, ratio %.2f (target <= 1.5)\n",
+                bare, load, load / bare);
+    engine::Dataset d;
+    d.open(conn, query25);
+    struct { const char* what; const char* text; bool sort; } ops[] = {
+        {"filter", "wp_no like '%12%' or wp_mc like '%外圈%'", false},
+        {"filter", "sub_wpsl > 500 and djrq >= '2026-03-01'", false},
+        {"filter", "", false},
+        {"sort", "wp_no DESC", true},
+        {"sort", "sub_wpsl ASC", true},
+        {"sort", "djrq ASC, wp_mc DESC", true},
+    };
+    for (auto& op : ops) {
+        double best = 1e18;
+        int rows = 0;
+        for (int round = 0; round < 3; ++round) {
+            if (op.sort) d.setSort("");
+            auto t0 = Clock::now();
+            if (op.sort) d.setSort(op.text); else d.setFilter(op.text);
+            best = std::min(best, ms(Clock::now() - t0));
+            rows = d.recordCount();
+        }
+        std::printf("    %-6s %-48s %7.1f ms  (%d rows)\n", op.what, op.text[0] ? op.text : "(none)", best, rows);
+    }
+    sqlite3_close(raw);
+    return 0;
+}
