@@ -190,4 +190,14 @@ QString TKWRTOOL::BackupFileName(const QDateTime& t) {
            QString::number(t.time().hour()) + QString::number(t.time().minute()) + QString::number(t.time().second());
 }
 
+void TKWRTOOL::ToggleSort(engine::Dataset& dataset, const QString& field) {
+    if (sortFlag_ == 1) {
+        dataset.setSort(toStd(field + QStringLiteral(" ASC")));
+        sortFlag_ = 0;
+    } else {
+        dataset.setSort(toStd(field + QStringLiteral(" DESC")));
+        sortFlag_ = 1;
+    }
+}
+
 } // namespace data

@@ -75,9 +75,14 @@ public:
     // backups
     static QString BackupFileName(const QDateTime& t);
 
+    // Client-side sort of a dataset on a field; the direction alternates with every call on this tool
+    // (the first call sorts descending).
+    void ToggleSort(engine::Dataset& dataset, const QString& field);
+
 private:
     engine::Connection* conn_;
     QString lastError_;
+    int sortFlag_ = 0;
 };
 
 inline std::string toStd(const QString& s) { return s.toUtf8().toStdString(); }

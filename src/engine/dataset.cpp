@@ -667,6 +667,7 @@ std::vector<std::string> Dataset::keyColumns() const {
 
 void Dataset::post() {
     if (state_ == Browse) return;
+    if (clientOnly_) { state_ = Browse; return; }
     int32_t r = view_[pos_];
     std::string table = (baseSchema_ == "temp" ? "temp." : "") + engineIdent(baseTable_);
     if (state_ == Insert) {
@@ -737,6 +738,12 @@ void Dataset::remove() {
     if (pos_ < 0) throw SqlError("Either BOF or EOF is True, or the current record has been deleted.", 3021);
     if (state_ == Edit) cancel();
     int32_t r = view_[pos_];
+    if (clientOnly_) {
+        deleted_[r] = 1;
+        view_.erase(view_.begin() + pos_);
+        setPos(pos_);
+        return;
+    }
     std::string table = (baseSchema_ == "temp" ? "temp." : "") + engineIdent(baseTable_);
     std::string where;
     std::vector<Value> vals;

@@ -38,7 +38,10 @@ public:
     void close();
     bool isOpen() const { return open_; }
     void setReadOnly(bool ro) { readOnly_ = ro; }
-    bool readOnly() const { return readOnly_ || baseTable_.empty(); }
+    bool readOnly() const { return !clientOnly_ && (readOnly_ || baseTable_.empty()); }
+    // Edits stay in memory and are never written back: the rows are handed to business objects instead.
+    void setClientOnly(bool on) { clientOnly_ = on; }
+    bool clientOnly() const { return clientOnly_; }
     const std::string& baseTable() const { return baseTable_; }
 
     int fieldCount() const { return static_cast<int>(fields_.size()); }
@@ -127,7 +130,7 @@ private:
 
     Connection* conn_ = nullptr;
     sqlite3* handle_ = nullptr;
-    bool open_ = false, readOnly_ = false;
+    bool open_ = false, readOnly_ = false, clientOnly_ = false;
     std::string baseTable_, baseSchema_;
     std::vector<Field> fields_;
     // Memory of rows and texts, taken in large pieces that the kernel may back with huge pages:

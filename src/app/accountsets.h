@@ -1,0 +1,61 @@
+#pragma once
+// The account-set window and its dialogs: choose, create and delete account sets, set the connection.
+#include "engine/connection.h"
+#include "engine/dataset.h"
+#include <QDialog>
+#include <memory>
+
+namespace Ui { class Tfrm_ztgl; class Tfrm_newzt; class Tfrm_ztdel; class Tfrm_cnn; }
+
+namespace app {
+
+class Tfrm_ztgl : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_ztgl(QWidget* parent = nullptr);
+    ~Tfrm_ztgl() override;
+    bool ReopenList();   // false when the server cannot be reached
+    engine::Connection& connection() { return conn_; }
+private:
+    void choose();
+    bool ensureList();
+    void newAccountSet();
+    void deleteAccountSet();
+    void connectionSettings();
+    std::unique_ptr<Ui::Tfrm_ztgl> ui_;
+    engine::Connection conn_;
+    engine::Dataset list_;
+};
+
+class Tfrm_newzt : public QDialog {
+    Q_OBJECT
+public:
+    Tfrm_newzt(engine::Connection& master, QWidget* parent = nullptr);
+    ~Tfrm_newzt() override;
+private:
+    void create();
+    std::unique_ptr<Ui::Tfrm_newzt> ui_;
+    engine::Connection& master_;
+};
+
+class Tfrm_ztdel : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_ztdel(QWidget* parent = nullptr);
+    ~Tfrm_ztdel() override;
+private:
+    std::unique_ptr<Ui::Tfrm_ztdel> ui_;
+};
+
+class Tfrm_cnn : public QDialog {
+    Q_OBJECT
+public:
+    Tfrm_cnn(engine::Connection& master, QWidget* parent = nullptr);
+    ~Tfrm_cnn() override;
+private:
+    void save();
+    std::unique_ptr<Ui::Tfrm_cnn> ui_;
+    engine::Connection& master_;
+};
+
+} // namespace app

@@ -1,0 +1,48 @@
+#pragma once
+// The helper routines every screen and business object shares.
+#include "data/session.h"
+#include "engine/dataset.h"
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace core {
+
+// Rights: true only when the operator has a granted row for the code (the administrator too).
+bool HasRight(int operatorKey, const QString& code);
+// "无权限" and false without the right (the caller abandons its action).
+bool RequireRight(const QString& code);
+
+// Raises "错误:" + the reasons when the date is in a closed month or outside an open fiscal year.
+void CheckDateOpen(const QDate& date);
+// From the data module's fiscal-year table: the year of a date (0 when none), a year's books-opened flag.
+int FiscalYearOf(const QDate& date);
+int YearOpened(int year);
+
+// The next document number of a number key: prefix + server date + a daily serial of `digits` digits.
+QString NextDocumentNumber(int digits, const QString& key);
+// The next value of a counter of sys_js (a row is made for a table that has none).
+int NextSequenceId(const QString& table, const QString& column);
+
+double PendingDeliveryQty(int item);
+int WarehouseIdByName(const QString& name);
+// mode 1: the process's hourly rate; mode 0: the rate of the item's route for the process.
+double PieceRate(int mode, const QString& process, int item);
+// Posts both datasets when they are being edited, then drops the lines' filter.
+void PostPending(engine::Dataset& header, engine::Dataset& lines);
+
+// The saving pattern of every editing screen: one transaction on the main connection around the body;
+// commit and "保存成功", or roll back, show the "错误:" text and return false (the screen keeps its input).
+bool SaveInTransaction(const std::function<void()>& body, const QString& success = QStringLiteral("保存成功"));
+
+// A transaction on the main connection that rolls back unless committed.
+class TransactionScope {
+public:
+    TransactionScope();
+    ~TransactionScope();
+    void commit();
+private:
+    bool done_ = false;
+};
+
+} // namespace core

@@ -1,0 +1,46 @@
+#pragma once
+// A Qt table model over an engine dataset, showing the declared columns.
+#include "engine/dataset.h"
+#include "ui/gridcolumn.h"
+#include <QAbstractTableModel>
+
+namespace ui {
+
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+    void setDataset(engine::Dataset* d);
+    engine::Dataset* dataset() const { return ds_; }
+    void setColumns(const GridColumns& c);
+    const GridColumns& columns() const { return cols_; }
+    GridColumns& columnsRef() { return cols_; }
+    // The dataset changed under the model (reopened, filtered, sorted, row added or removed).
+    void reset();
+    int fieldOf(int column) const;   // dataset field index, -1 when missing
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // The shown text of a cell, formatted by its column (also used by exports and printouts).
+    static QString cellText(const engine::Dataset& d, int row, int field, const GridColumn& col);
+    double sumOf(int column) const;
+
+signals:
+    void valueEdited(int row, const QString& field);
+
+private:
+    engine::Dataset* ds_ = nullptr;
+    GridColumns cols_;
+    std::vector<int> fieldIdx_;
+    void mapFields();
+};
+
+QVariant toVariant(const engine::Value& v);
+engine::Value fromVariant(const QVariant& v);
+
+} // namespace ui

@@ -1,0 +1,66 @@
+#include "ui/dialogs.h"
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace ui {
+
+Tfrm_cxjd::Tfrm_cxjd(const QString& text) : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint) {
+    setWindowTitle(QStringLiteral("请稍等..."));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("waitPanel"));
+    panel->setStyleSheet(QStringLiteral("#waitPanel { background: white; border: 1px solid #8aa4c8; border-radius: 6px; }"));
+    auto* l = new QHBoxLayout(panel);
+    l->setContentsMargins(18, 14, 22, 14);
+    auto* icon = new QLabel(panel);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    auto* label = new QLabel(text, panel);
+    label->setAccessibleName(QStringLiteral("提示"));
+    l->addWidget(icon);
+    l->addWidget(label, 1);
+    outer->addWidget(panel);
+    adjustSize();
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+}
+
+void DialogPrompter::inform(const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
+}
+
+bool DialogPrompter::confirm(const QString& text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("确认"), text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void DialogPrompter::showWait(const QString& text) {
+    hideWait();
+    wait_ = new Tfrm_cxjd(text);
+    wait_->show();
+    wait_->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void DialogPrompter::hideWait() {
+    if (wait_) delete wait_.data();
+    wait_ = nullptr;
+}
+
+void InstallDialogs() {
+    static DialogPrompter p;
+    data::InstallPrompter(&p);
+}
+
+} // namespace ui

@@ -1,0 +1,57 @@
+#include "ui/tabs.h"
+#include "data/tool.h"
+#include <QLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+int gRemembered = 0;
+}
+
+bool DockFormInTab(QWidget* form, QTabWidget* tabs, const QString& caption) {
+    gRemembered = tabs->currentIndex();
+    int page = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (!tabs->isTabVisible(i)) { page = i; break; }
+    if (page < 0) {
+        data::TKWRTOOL::Inform(QStringLiteral("页标签打开过多，会影响软件速度，请关闭几个窗体"), QStringLiteral("提示"));
+        return false;
+    }
+    QWidget* host = tabs->widget(page);
+    if (!host->layout()) {
+        auto* l = new QVBoxLayout(host);
+        l->setContentsMargins(0, 0, 0, 0);
+    }
+    form->setParent(host);
+    form->setWindowFlags(Qt::Widget);
+    host->layout()->addWidget(form);
+    tabs->setTabVisible(page, true);
+    tabs->setTabText(page, caption);
+    tabs->setCurrentIndex(page);
+    form->show();
+    return true;
+}
+
+int LastOpenTabIndex(QTabWidget* tabs) {
+    for (int i = tabs->count() - 1; i >= 0; --i)
+        if (tabs->isTabVisible(i)) return i;
+    return gRemembered;
+}
+
+void CloseDockedForm(QWidget* form, QTabWidget* tabs) {
+    for (int i = 0; i < tabs->count(); ++i) {
+        QWidget* host = tabs->widget(i);
+        if (form->parentWidget() != host) continue;
+        host->layout()->removeWidget(form);
+        form->hide();
+        form->setParent(nullptr);
+        form->deleteLater();
+        tabs->setTabVisible(i, false);
+        tabs->setCurrentIndex(LastOpenTabIndex(tabs));
+        return;
+    }
+}
+
+} // namespace ui
