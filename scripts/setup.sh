@@ -8,7 +8,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libxlsxwriter-dev libfreexl-dev libmstch-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-noto-cjk xvfb xauth poppler-utils unzip
+  fonts-noto-cjk adwaita-icon-theme xvfb xauth poppler-utils unzip
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(PMAIN_VERSION));
     QFont font(QStringLiteral("Noto Sans CJK SC"), 10);
     QApplication::setFont(font);
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
     ui::InstallDialogs();
     data::InstallFirstStart();
 

@@ -1,19 +1,31 @@
 #include "app/startup.h"
-#include <QLabel>
-#include <QMainWindow>
+#include "admin/login.h"
+#include "admin/screens/maintenancescreens.h"
+#include "app/login.h"
+#include "app/mainwindow.h"
+#include "core/links.h"
+#include <QScreen>
 
 namespace app {
 
+void RegisterAllScreens() {
+    core::DeclareLinks();
+    admin::RegisterScreens();
+}
+
 bool LoginAndShowMainWindow() {
-    auto* w = new QMainWindow;
+    RegisterAllScreens();
+    {
+        Tfrm_login login;
+        if (login.exec() != QDialog::Accepted) return false;
+    }
+    auto* w = new Tfrm_main;
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowTitle(QStringLiteral("pmain"));
-    w->setCentralWidget(new QLabel(QStringLiteral("登录窗口稍后提供"), w));
-    w->resize(800, 600);
-    w->show();
+    if (QScreen* s = w->screen()) w->setGeometry(s->availableGeometry());
+    w->showMaximized();
     return true;
 }
 
-void FreeGlobals() {}
+void FreeGlobals() { admin::Logout(); }
 
 } // namespace app

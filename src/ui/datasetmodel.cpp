@@ -103,9 +103,14 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (f < 0) return {};
     const engine::SqlType& t = ds_->field(f).type;
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
         if (t.kind == engine::SqlType::Bit) return {};
-        return cellText(*ds_, index.row(), f, col);
+        QString text = cellText(*ds_, index.row(), f, col);
+        if (col.hideRepeats && index.row() > 0 && cellText(*ds_, index.row() - 1, f, col) == text) return QString();
+        return text;
+    }
+    case Qt::BackgroundRole: case Qt::ForegroundRole:
+        return styler_ ? styler_(index.row(), role) : QVariant();
     case Qt::EditRole: {
         engine::Value v = ds_->value(index.row(), f);
         if (t.kind == engine::SqlType::Date) return data::DateOf(v);

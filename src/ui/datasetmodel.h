@@ -3,6 +3,7 @@
 #include "engine/dataset.h"
 #include "ui/gridcolumn.h"
 #include <QAbstractTableModel>
+#include <functional>
 
 namespace ui {
 
@@ -29,6 +30,8 @@ public:
     // The shown text of a cell, formatted by its column (also used by exports and printouts).
     static QString cellText(const engine::Dataset& d, int row, int field, const GridColumn& col);
     double sumOf(int column) const;
+    // Colours of whole rows (Qt::BackgroundRole / Qt::ForegroundRole), by row.
+    void setRowStyler(std::function<QVariant(int row, int role)> f) { styler_ = std::move(f); }
 
 signals:
     void valueEdited(int row, const QString& field);
@@ -37,6 +40,7 @@ private:
     engine::Dataset* ds_ = nullptr;
     GridColumns cols_;
     std::vector<int> fieldIdx_;
+    std::function<QVariant(int, int)> styler_;
     void mapFields();
 };
 

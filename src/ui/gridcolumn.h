@@ -15,6 +15,7 @@ struct GridColumn {
     bool footerSum = false;  // sum of the column in the footer
     bool pick = false;       // the editor offers a pick button
     int tag = 0;             // 1: always a sum footer (stored column settings)
+    bool hideRepeats = false;  // a value equal to the row above is not shown again
 };
 
 using GridColumns = std::vector<GridColumn>;

@@ -1,0 +1,127 @@
+#include "ui/listscreen.h"
+#include "data/tdm.h"
+#include "ui/gridexport.h"
+#include "ui/tabs.h"
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace ui {
+
+ListScreen::ListScreen(const QString& caption, QWidget* parent) : QWidget(parent) {
+    setWindowTitle(caption);
+    setAccessibleName(caption);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(4, 4, 4, 4);
+    l->setSpacing(4);
+    bar_ = new QToolBar(this);
+    bar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar_->setIconSize(QSize(18, 18));
+    bar_->setAccessibleName(QStringLiteral("工具栏"));
+    l->addWidget(bar_);
+    bandHost_ = new QWidget(this);
+    band_ = new QHBoxLayout(bandHost_);
+    band_->setContentsMargins(2, 0, 2, 0);
+    bandHost_->hide();
+    l->addWidget(bandHost_);
+    split_ = new QSplitter(Qt::Vertical, this);
+    grid_ = new DataGrid(split_);
+    split_->addWidget(grid_);
+    l->addWidget(split_, 1);
+    status_ = new QLabel(this);
+    status_->setAccessibleName(QStringLiteral("状态"));
+    l->addWidget(status_);
+    connect(grid_, &DataGrid::currentRowChanged, this, [this](int) { updateStatus(); });
+}
+
+QAction* ListScreen::addAction(const QString& text, std::function<void()> f, const QString& icon) {
+    QAction* a = bar_->addAction(icon.isEmpty() ? QIcon() : QIcon::fromTheme(icon), text);
+    connect(a, &QAction::triggered, this, [f]() { f(); });
+    return a;
+}
+
+void ListScreen::addSeparator() { bar_->addSeparator(); }
+
+void ListScreen::enableDateRange(std::function<void()> search, const QString& fromLabel, const QString& toLabel, const QString& searchText) {
+    bandHost_->show();
+    QDate today = data::Tool ? data::Tool->ServerDate() : QDate::currentDate();
+    auto* l1 = new QLabel(fromLabel, bandHost_);
+    from_ = new QDateEdit(data::TKWRTOOL::FirstDayOfMonth(today), bandHost_);
+    to_ = new QDateEdit(today, bandHost_);
+    auto* l2 = new QLabel(toLabel, bandHost_);
+    for (QDateEdit* e : {from_, to_}) {
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    from_->setAccessibleName(fromLabel);
+    to_->setAccessibleName(toLabel);
+    l1->setBuddy(from_);
+    l2->setBuddy(to_);
+    auto* find = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-find")), searchText, bandHost_);
+    connect(find, &QPushButton::clicked, this, [search]() { search(); });
+    band_->addWidget(l1);
+    band_->addWidget(from_);
+    band_->addWidget(l2);
+    band_->addWidget(to_);
+    band_->addWidget(find);
+    band_->addStretch(1);
+}
+
+QDate ListScreen::dateFrom() const { return from_ ? from_->date() : QDate(); }
+QDate ListScreen::dateTo() const { return to_ ? to_->date() : QDate(); }
+
+DataGrid* ListScreen::addLowerGrid() {
+    if (!lower_) {
+        lower_ = new DataGrid(split_);
+        split_->addWidget(lower_);
+        split_->setStretchFactor(0, 3);
+        split_->setStretchFactor(1, 2);
+    }
+    return lower_;
+}
+
+void ListScreen::updateStatus() {
+    engine::Dataset* d = grid_->dataset();
+    status_->setText(d ? data::TKWRTOOL::RecordPositionText(*d) : QString());
+}
+
+void ListScreen::addPrintAndExport(const QString& printTitle) {
+    addAction(QStringLiteral("打印"), [this, printTitle]() { PrintGrid(*grid_, printTitle, this); }, QStringLiteral("document-print"));
+    addAction(QStringLiteral("导出Excel"), [this]() { ExportGridToExcel(*grid_, this); }, QStringLiteral("x-office-spreadsheet"));
+}
+
+void ListScreen::closeScreen() {
+    QWidget* host = parentWidget();
+    QTabWidget* tabs = nullptr;
+    for (QWidget* w = host; w; w = w->parentWidget())
+        if ((tabs = qobject_cast<QTabWidget*>(w))) break;
+    if (tabs) {
+        if (onClose) onClose();
+        emit closed();
+        CloseDockedForm(this, tabs);
+    } else if (auto* dlg = qobject_cast<QDialog*>(window()); dlg && dlg != static_cast<QWidget*>(this)) {
+        if (onClose) onClose();
+        emit closed();
+        dlg->reject();
+    } else {
+        close();
+    }
+}
+
+void ListScreen::closeEvent(QCloseEvent* e) {
+    if (onClose) onClose();
+    emit closed();
+    e->accept();
+}
+
+} // namespace ui

@@ -1,0 +1,64 @@
+#pragma once
+// The list screen every register and document list shares: a toolbar, an optional date range with
+// "查找", an upper grid (headers or rows), an optional lower grid (lines) and a status bar showing
+// "当前数据：【n/m】". A screen states its columns, its statements and its actions.
+#include "ui/datagrid.h"
+#include <QDate>
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QDateEdit;
+class QLabel;
+class QToolBar;
+class QHBoxLayout;
+class QSplitter;
+
+namespace ui {
+
+class ListScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ListScreen(const QString& caption, QWidget* parent = nullptr);
+
+    QAction* addAction(const QString& text, std::function<void()> f, const QString& icon = QString());
+    void addSeparator();
+    // The date range band (defaults: first day of the server date's month, the server date) and "查找".
+    void enableDateRange(std::function<void()> search, const QString& fromLabel = QStringLiteral("日期从："),
+                         const QString& toLabel = QStringLiteral("到："), const QString& searchText = QStringLiteral("查找"));
+    QDate dateFrom() const;
+    QDate dateTo() const;
+    QHBoxLayout* filterBand() const { return band_; }
+    // A second grid below the first one, for lines.
+    DataGrid* addLowerGrid();
+
+    DataGrid* grid() const { return grid_; }
+    DataGrid* lowerGrid() const { return lower_; }
+    QToolBar* toolBar() const { return bar_; }
+    void updateStatus();
+    // "打印" and "导出Excel" over the upper grid with the given print title.
+    void addPrintAndExport(const QString& printTitle);
+    // Closing: a docked screen gives its tab back; a window closes.
+    void closeScreen();
+    // Called when the screen closes (layouts are saved then).
+    std::function<void()> onClose;
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    QToolBar* bar_;
+    QHBoxLayout* band_;
+    QWidget* bandHost_;
+    QSplitter* split_;
+    DataGrid* grid_;
+    DataGrid* lower_ = nullptr;
+    QLabel* status_;
+    QDateEdit* from_ = nullptr;
+    QDateEdit* to_ = nullptr;
+};
+
+} // namespace ui
