@@ -281,6 +281,10 @@ void DataGrid::enterNext() {
     const auto& cols = columns();
     int n = static_cast<int>(cols.size());
     if (n == 0) return;
+    if (model_->rowCount() == 0) {
+        if (append_) append_();
+        if (model_->rowCount() == 0) return;
+    }
     QModelIndex cur = view_->currentIndex();
     int row = cur.isValid() ? cur.row() : 0;
     int col = cur.isValid() ? cur.column() : -1;

@@ -1,0 +1,127 @@
+// The shared grid: sorting, stored column settings, Enter navigation, export and printout.
+#include "support/appfixture.h"
+#include "ui/datagrid.h"
+#include "ui/gridexport.h"
+#include <gtest/gtest.h>
+#include <QHeaderView>
+#include <QProcess>
+#include <QTableView>
+
+using testsupport::AppFixture;
+
+namespace {
+
+ui::GridColumns itemColumns() {
+    return {{"wp_no", "物品编号", 100}, {"wp_mc", "物品名称", 140}, {"wp_gg", "规格", 100}, {"ID", "ID", 50}};
+}
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(Grid, TitleClicksAlternateAcrossGrids) {
+    AppFixture fx;
+    engine::Dataset a, b;
+    data::Tool->OpenSql(a, "select ID, wp_no, wp_mc, wp_gg from JC_WPINFO");
+    data::Tool->OpenSql(b, "select ID, wp_no, wp_mc, wp_gg from JC_WPINFO");
+    ui::DataGrid g1, g2;
+    g1.setColumns(itemColumns());
+    g2.setColumns(itemColumns());
+    g1.setDataset(&a);
+    g2.setDataset(&b);
+    emit g1.view()->horizontalHeader()->sectionClicked(3);
+    emit g2.view()->horizontalHeader()->sectionClicked(3);
+    EXPECT_EQ(a.sort(), "ID DESC");
+    EXPECT_EQ(b.sort(), "ID ASC");
+    EXPECT_GT(a.value(0, 0).toInt(), a.value(1, 0).toInt());
+    EXPECT_LT(b.value(0, 0).toInt(), b.value(1, 0).toInt());
+}
+
+TEST(Grid, StoredColumnSettingsApplyOnlyWhenTheCountMatches) {
+    AppFixture fx;
+    engine::Dataset d;
+    data::Tool->OpenSql(d, "select ID, wp_no, wp_mc, wp_gg from JC_WPINFO");
+    ui::DataGrid grid;
+    grid.setColumns(itemColumns());
+    grid.setDataset(&d);
+    ui::GridColumns changed = itemColumns();
+    changed[1].title = "名称改";
+    changed[2].visible = false;
+    grid.setColumns(changed);
+    ui::StoreColumns("test_grid", grid);
+    EXPECT_EQ(fx.rows("select count(*) from JC_FIELDSMC where czy = '管理员' and fname = 'test_grid'"), std::vector<std::string>{"4"});
+    ui::DataGrid other;
+    other.setColumns(itemColumns());
+    other.setDataset(&d);
+    ui::ApplyStoredColumns("test_grid", "管理员", other);
+    EXPECT_EQ(other.columns()[1].title, "名称改");
+    EXPECT_FALSE(other.columns()[2].visible);
+    EXPECT_TRUE(other.columns()[3].footerSum);   // numbers get a sum footer
+    ui::DataGrid fewer;
+    fewer.setColumns({{"wp_no", "物品编号", 100}, {"wp_mc", "物品名称", 140}});
+    fewer.setDataset(&d);
+    ui::ApplyStoredColumns("test_grid", "管理员", fewer);
+    EXPECT_EQ(fewer.columns()[1].title, "物品名称");   // unchanged
+    ui::ApplyColumnSettings("test_grid", "管理员", fewer);
+    EXPECT_EQ(fewer.columns()[1].title, "名称改");
+}
+
+TEST(Grid, EnterMovesToTheNextEditableColumnThenANewRow) {
+    AppFixture fx;
+    engine::Dataset d;
+    data::Tool->OpenSql(d, "select a.*, b.wp_no from dbjlsub a left join jc_wpinfo b on a.sub_wpid = b.id where a.sub_id = :sub_id", {{"sub_id", engine::Value::integer(-1)}});
+    d.setClientOnly(true);
+    ui::DataGrid grid;
+    ui::GridColumn no{"wp_no", "编号", 80}, qty{"sub_wpsl", "数量", 80}, hidden{"sub_wpdj", "单价", 80}, price{"sub_wpje", "金额", 80};
+    qty.readOnly = false;
+    hidden.readOnly = false;
+    hidden.visible = false;
+    price.readOnly = false;
+    grid.setColumns({no, qty, hidden, price});
+    grid.setDataset(&d);
+    grid.setEditable(true);
+    int appended = 0;
+    grid.setAppendHandler([&]() { d.append(); grid.refresh(); ++appended; });
+    grid.enterNext();   // empty grid: asks for the first row
+    EXPECT_EQ(appended, 1);
+    EXPECT_EQ(grid.view()->currentIndex().column(), 1);
+    grid.enterNext();   // skips the hidden column
+    EXPECT_EQ(grid.view()->currentIndex().column(), 3);
+    grid.enterNext();   // last column of the new row: another row
+    EXPECT_EQ(appended, 2);
+    EXPECT_EQ(grid.view()->currentIndex().row(), 1);
+    EXPECT_EQ(grid.view()->currentIndex().column(), 1);
+}
+
+TEST(Export, WorkbookHoldsTitlesNumbersAndDates) {
+    AppFixture fx;
+    engine::Dataset d;
+    data::Tool->OpenSql(d, "select top 3 wp_no, wp_mc, ID, '2026-03-05' as djrq from JC_WPINFO where wp_no in ('6204', '6205', '30205') order by ID");
+    ui::GridColumns cols = {{"wp_no", "物品编号", 100}, {"wp_mc", "物品名称", 140}, {"ID", "序号", 60}, {"djrq", "日期", 90}};
+    cols[1].visible = false;
+    QString file = fx.app() + "out.xlsx";
+    EXPECT_EQ(ui::WriteWorkbook(file, cols, d), "");
+    QString strings = run("unzip", {"-p", file, "xl/sharedStrings.xml"});
+    QString sheet = run("unzip", {"-p", file, "xl/worksheets/sheet1.xml"});
+    EXPECT_TRUE(strings.contains("物品编号"));
+    EXPECT_TRUE(strings.contains("6205"));
+    EXPECT_FALSE(strings.contains("物品名称"));   // hidden columns stay out
+    EXPECT_TRUE(sheet.contains("<v>" + QString::fromStdString(d.value(0, 2).toString()) + "</v>"));   // numbers as numbers
+    EXPECT_TRUE(run("unzip", {"-p", file, "xl/styles.xml"}).contains("宋体"));
+}
+
+TEST(Print, PdfOfAGridHoldsItsTitleAndRows) {
+    AppFixture fx;
+    engine::Dataset d;
+    data::Tool->OpenSql(d, "select wp_no, wp_mc from JC_WPINFO where wp_no = '6204'");
+    QString file = fx.app() + "grid.pdf";
+    ASSERT_TRUE(ui::WriteGridPdf(file, {{"wp_no", "物品编号", 100}, {"wp_mc", "物品名称", 140}}, d, "物品清单"));
+    QString text = run("pdftotext", {file, "-"});
+    EXPECT_TRUE(text.contains("物品清单")) << text.toStdString();
+    EXPECT_TRUE(text.contains("6204"));
+}
+
+} // namespace

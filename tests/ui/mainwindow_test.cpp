@@ -1,0 +1,77 @@
+// The main window: docking limit, closing docked screens, entries' right checks.
+#include "support/appfixture.h"
+#include "app/actions.h"
+#include "app/mainwindow.h"
+#include "app/startup.h"
+#include "data/session.h"
+#include "ui/listscreen.h"
+#include "ui/screens.h"
+#include "ui/tabs.h"
+#include <gtest/gtest.h>
+#include <QTabWidget>
+
+using testsupport::AppFixture;
+
+namespace {
+
+TEST(MainWindow, TenDockedScreensAndNoMore) {
+    AppFixture fx;
+    app::RegisterAllScreens();
+    app::Tfrm_main w;
+    QTabWidget* tabs = w.pages();
+    std::vector<ui::ListScreen*> screens;
+    for (int i = 0; i < 10; ++i) {
+        auto* s = new ui::ListScreen(QString("screen %1").arg(i));
+        ASSERT_TRUE(ui::DockFormInTab(s, tabs, s->windowTitle()));
+        screens.push_back(s);
+    }
+    EXPECT_EQ(tabs->currentIndex(), 10);
+    auto* eleventh = new ui::ListScreen("eleventh");
+    EXPECT_FALSE(ui::DockFormInTab(eleventh, tabs, "eleventh"));
+    delete eleventh;
+    EXPECT_EQ(fx.prompter.told.last(), "页标签打开过多，会影响软件速度，请关闭几个窗体");
+    // closing one frees a page; the last open page becomes active
+    screens[9]->closeScreen();
+    EXPECT_FALSE(tabs->isTabVisible(10));
+    EXPECT_EQ(tabs->currentIndex(), 9);
+    auto* again = new ui::ListScreen("again");
+    EXPECT_TRUE(ui::DockFormInTab(again, tabs, "again"));
+    again->closeScreen();
+    for (int i = 8; i >= 0; --i) screens[i]->closeScreen();
+    EXPECT_EQ(tabs->currentIndex(), 0);   // back at the navigation page
+    EXPECT_EQ(ui::LastOpenTabIndex(tabs), 0);
+}
+
+TEST(MainWindow, CaptionAndStatusBar) {
+    AppFixture fx;
+    data::TKWRTOOL::WriteSetting("system", "sydw", "演示");
+    app::Tfrm_main w;
+    EXPECT_EQ(w.statusText(0), "操作员：管理员");
+    EXPECT_EQ(w.statusText(1), "版本号：1.0");
+    EXPECT_TRUE(app::MainCaption().startsWith("澄岭轴承行业管理软件  账套：演示"));
+}
+
+TEST(Entries, RightsAreCheckedBeforeAnyScreen) {
+    AppFixture fx;
+    app::RegisterAllScreens();
+    app::Tfrm_main w;
+    int opened = 0;
+    ui::RegisterScreen("Tfrm_test_probe", [&](QWidget*) -> QWidget* { ++opened; return nullptr; });
+    fx.conn().execute("delete from sys_czyqxb where frmmc = '01.08' and ryid = " + std::to_string(data::CurrentSession().operatorKey));
+    EXPECT_FALSE(app::OpenScreen({"Tfrm_test_probe", "探针", "01.08", "modal"}, &w, w.pages()));
+    EXPECT_EQ(fx.prompter.told.last(), "无权限");   // the administrator without a granted row too
+    EXPECT_TRUE(app::OpenScreen({"Tfrm_test_probe", "探针", "01.07", "modal"}, &w, w.pages()));
+    EXPECT_EQ(opened, 1);
+    // entries whose screens are not built yet say so
+    EXPECT_FALSE(app::RunAction("act_tbd", &w, w.pages()));
+    EXPECT_EQ(fx.prompter.told.last(), "「调拨单」尚未提供");
+    // every action of the table names a screen, and the menus name only known actions
+    for (const auto& m : app::Menus())
+        for (const auto& e : m.items)
+            if (*e.action) EXPECT_NE(app::FindAction(e.action), nullptr) << e.action;
+    for (const auto& a : app::NavigationAreas())
+        for (const auto& e : a.buttons)
+            if (*e.action) EXPECT_NE(app::FindAction(e.action), nullptr) << e.action;
+}
+
+} // namespace
