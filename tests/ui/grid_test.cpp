@@ -2,6 +2,7 @@
 #include "support/appfixture.h"
 #include "ui/datagrid.h"
 #include "ui/gridexport.h"
+#include "ui/gridfilter.h"
 #include <gtest/gtest.h>
 #include <QHeaderView>
 #include <QProcess>
@@ -124,4 +125,21 @@ TEST(Print, PdfOfAGridHoldsItsTitleAndRows) {
     EXPECT_TRUE(text.contains("6204"));
 }
 
+} // namespace
+
+namespace {
+TEST(GridFilter, FilterLocateAndSortOnAField) {
+    AppFixture fx;
+    engine::Dataset d;
+    data::Tool->OpenSql(d, "select ID, wp_no, wp_mc from JC_WPINFO");
+    ui::ApplyGridFilter(d, "wp_mc", "轴承", false, 2);
+    ASSERT_GT(d.recordCount(), 0);
+    for (int r = 0; r < d.recordCount(); ++r) EXPECT_NE(d.value(r, 2).toString().find("轴承"), std::string::npos);
+    EXPECT_EQ(d.sort(), "wp_mc DESC");
+    ui::ApplyGridFilter(d, "wp_no", "6205", true, 0);
+    EXPECT_EQ(d.recordCount(), std::stoi(fx.rows("select count(*) from JC_WPINFO").at(0)));   // filter off
+    EXPECT_EQ(d.value("wp_no").toString(), "6205");
+    ui::ApplyGridFilter(d, "wp_mc", "it's", false, 0);   // a quote in the text is only text
+    EXPECT_EQ(d.recordCount(), 0);
+}
 } // namespace
