@@ -1,5 +1,6 @@
 #include "engine/connection.h"
 #include "engine/errors.h"
+#include "engine/sqlitehandle.h"
 #include <sqlite3.h>
 #include <cmath>
 #include <filesystem>
@@ -35,26 +36,8 @@ void fnPower(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_double(ctx, std::pow(sqlite3_value_double(argv[0]), sqlite3_value_double(argv[1])));
 }
 
-struct Handle {
-    sqlite3* h = nullptr;
-    Handle(const std::string& file, int flags) {
-        if (sqlite3_open_v2(file.c_str(), &h, flags, nullptr) != SQLITE_OK) {
-            std::string m = h ? sqlite3_errmsg(h) : "out of memory";
-            sqlite3_close(h);
-            h = nullptr;
-            throw SqlError("Cannot open backup device '" + file + "'. " + m, 3201);
-        }
-        sqlite3_busy_timeout(h, 60000);
-    }
-    ~Handle() { if (h) sqlite3_close(h); }
-    void exec(const std::string& sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-            std::string m = err ? err : "error";
-            sqlite3_free(err);
-            throw SqlError(m);
-        }
-    }
+struct Handle : SqliteHandle {
+    Handle(const std::string& file, int flags) : SqliteHandle(file, flags, "Cannot open backup device", 3201) {}
 };
 
 struct BackupHeader { std::string database, logicalData, logicalLog, date; };

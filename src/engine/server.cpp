@@ -1,4 +1,5 @@
 #include "engine/server.h"
+#include "engine/sqlitehandle.h"
 #include "engine/errors.h"
 #include "engine/value.h"
 #include <sqlite3.h>
@@ -15,26 +16,9 @@ std::mutex gRegistryMu;
 std::map<std::string, std::weak_ptr<Server>> gServers;
 std::function<void(Server&)> gInit;
 
-struct Db {
-    sqlite3* h = nullptr;
-    explicit Db(const std::string& file, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
-        if (sqlite3_open_v2(file.c_str(), &h, flags, nullptr) != SQLITE_OK) {
-            std::string m = h ? sqlite3_errmsg(h) : "out of memory";
-            sqlite3_close(h);
-            h = nullptr;
-            throw SqlError("Unable to open the master database file '" + file + "': " + m, 5120);
-        }
-        sqlite3_busy_timeout(h, 60000);
-    }
-    ~Db() { sqlite3_close(h); }
-    void exec(const std::string& sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-            std::string m = err ? err : "error";
-            sqlite3_free(err);
-            throw SqlError(m);
-        }
-    }
+struct Db : SqliteHandle {
+    explicit Db(const std::string& file, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+        : SqliteHandle(file, flags, "Unable to open the master database file", 5120) {}
 };
 } // namespace
 

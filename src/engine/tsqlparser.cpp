@@ -826,16 +826,7 @@ public:
             expectOp(")");
             return e;
         }
-        if ((t.kind == Token::Ident && !inList(t, kReserved)) || t.kind == Token::QuotedIdent ||
-            (t.kind == Token::Ident && (t.is("LEFT") || t.is("RIGHT")) && at(1).isOp("("))) {
-            if ((t.is("LEFT") || t.is("RIGHT")) && at(1).isOp("(")) {
-                auto e = std::make_unique<Expr>(Expr::Func);
-                e->text = t.text;
-                p_ += 2;
-                do { e->args.push_back(expr()); } while (acceptOp(","));
-                expectOp(")");
-                return e;
-            }
+        if ((t.kind == Token::Ident && !inList(t, kReserved)) || t.kind == Token::QuotedIdent) {
             auto e = std::make_unique<Expr>(Expr::Column);
             std::string a = name();
             if (at().isOp(".")) {

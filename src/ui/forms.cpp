@@ -1,5 +1,10 @@
 #include "ui/forms.h"
+#include "ui/datagrid.h"
 #include <QAbstractButton>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
@@ -21,6 +26,17 @@ public:
         return false;
     }
 };
+}
+
+void LayoutGridDialog(QDialog* dialog, DataGrid* grid) {
+    auto* l = new QVBoxLayout(dialog);
+    l->addWidget(grid);
+    auto* close = new QPushButton(QStringLiteral("关闭"), dialog);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(close);
+    l->addLayout(row);
 }
 
 void EnterMovesFocus(QWidget* dialog) {

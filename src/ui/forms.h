@@ -1,8 +1,14 @@
 #pragma once
 // Small behaviours every dialog shares.
+class QDialog;
 class QWidget;
 
 namespace ui {
+
+class DataGrid;
+
+// A dialog that edits a table in a grid: the grid fills it, "关闭" closes it.
+void LayoutGridDialog(QDialog* dialog, DataGrid* grid);
 // Enter in an input moves to the next control, as in every dialog of the program.
 void EnterMovesFocus(QWidget* dialog);
 }

@@ -3,6 +3,7 @@
 #include "admin/screens/operators.h"
 #include "data/apperror.h"
 #include "data/tdm.h"
+#include "ui/forms.h"
 #include "ui/screens.h"
 #include <QApplication>
 #include <QCoreApplication>
@@ -54,7 +55,6 @@ void Tfrm_rzjl::ClearLog() {
 Tfrm_xtxz::Tfrm_xtxz(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("系统设置"));
     resize(900, 360);
-    auto* l = new QVBoxLayout(this);
     auto* grid = new ui::DataGrid(this);
     grid->setAccessibleName(QStringLiteral("程序版本"));
     ui::GridColumns cols = {{QStringLiteral("fver"), QStringLiteral("版本号"), 80}, {QStringLiteral("fnr"), QStringLiteral("文件名"), 80}};
@@ -72,13 +72,7 @@ Tfrm_xtxz::Tfrm_xtxz(QWidget* parent) : QDialog(parent) {
         TKWRTOOL::Inform(data::MessageOf(e));
     }
     grid->setDataset(&files_);
-    l->addWidget(grid);
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(close);
-    l->addLayout(row);
+    ui::LayoutGridDialog(this, grid);
 }
 
 void Tfrm_xtxz::done(int r) {

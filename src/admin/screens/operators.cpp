@@ -246,7 +246,6 @@ bool Tfrm_czypsxg::Save(const QString& name, const QString& oldPassword, const Q
 Tfrm_xtpz::Tfrm_xtpz(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("系统配置"));
     resize(560, 360);
-    auto* l = new QVBoxLayout(this);
     auto* grid = new ui::DataGrid(this);
     grid->setAccessibleName(QStringLiteral("系统参数"));
     ui::GridColumn value{QStringLiteral("SVALUE"), QStringLiteral("参数值"), 120};
@@ -260,13 +259,7 @@ Tfrm_xtpz::Tfrm_xtpz(QWidget* parent) : QDialog(parent) {
     connect(grid, &ui::DataGrid::valueEdited, this, [this](int, const QString&) {
         try { params_.post(); } catch (const std::exception& e) { TKWRTOOL::Inform(data::MessageOf(e)); }
     });
-    l->addWidget(grid);
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(close);
-    l->addLayout(row);
+    ui::LayoutGridDialog(this, grid);
 }
 
 } // namespace admin
