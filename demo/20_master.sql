@@ -160,3 +160,11 @@ INSERT INTO CK_CKXX(sub_xx2, sub_xx1, sub_ckid, sub_wpid) VALUES (5000, 500, 3, 
 INSERT INTO CK_CKXX(sub_xx2, sub_xx1, sub_ckid, sub_wpid) VALUES (5000, 500, 3, 40);
 INSERT INTO CK_CKXX(sub_xx2, sub_xx1, sub_ckid, sub_wpid) VALUES (2000, 200, 3, 43);
 GO
+
+-- Items kept under old numbers before the numbering was unified: merged into the current items.
+INSERT INTO JC_WPINFO(ID, WP_NO, WP_MC, WP_XH, WP_GG, WP_JLDW, WP_CCBM, WP_SJBM, WP_CS, WP_XJCS, WP_TYF, WP_SFXJ, WP_ISCPF, wp_gyid, wp_wphp, wp_lb1, wp_lb2, wp_lb3, wp_chk, wp_sccxf) VALUES (48, '204-G', '深沟球轴承(旧编号)', '6204', '20×47×14', '套', '000030000100005', '0000300001', 3, 0, 1, '', 1, 0, 0, '204-G', '204-G', '204-G', 0, 0);
+INSERT INTO JC_WPINFO(ID, WP_NO, WP_MC, WP_XH, WP_GG, WP_JLDW, WP_CCBM, WP_SJBM, WP_CS, WP_XJCS, WP_TYF, WP_SFXJ, WP_ISCPF, wp_gyid, wp_wphp, wp_lb1, wp_lb2, wp_lb3, wp_chk, wp_sccxf) VALUES (49, '205-G', '深沟球轴承(旧编号)', '6205', '25×52×15', '套', '000030000100006', '0000300001', 3, 0, 1, '', 1, 0, 0, '205-G', '205-G', '205-G', 0, 0);
+UPDATE JC_WPINFO SET WP_XJCS = 6 WHERE WP_CCBM = '0000300001';
+UPDATE JC_WPINFO SET wp_wphp = 1 WHERE ID IN (38, 40);
+INSERT INTO JC_HPWPINFO(SWPID, ZWPID) VALUES (48, 38);
+INSERT INTO JC_HPWPINFO(SWPID, ZWPID) VALUES (49, 40);

@@ -47,6 +47,9 @@ QString Login(const QString& name, const QString& password, int year) {
     s.operatorNumber = CurrentOperator->Text(QStringLiteral("kh_no")).trimmed();
     s.SalesIssuePrefix = CurrentOperator->SalesIssuePrefix;
     s.ReceiptPrefix = CurrentOperator->ReceiptPrefix;
+    s.rightJqgzde = CurrentOperator->jqgzde;
+    s.rightWhgl = CurrentOperator->whgl;
+    s.rightWhck = CurrentOperator->whck;
     engine::Value maxYear = Tool->Scalar(QStringLiteral(" select max(nf) from SYSCS "));
     if (!maxYear.isNull()) s.MaxFiscalYear = static_cast<int>(maxYear.toInt());
     return {};

@@ -4,6 +4,7 @@
 #include "app/login.h"
 #include "app/mainwindow.h"
 #include "core/links.h"
+#include "master/screens/items.h"
 #include <QScreen>
 
 namespace app {
@@ -11,6 +12,7 @@ namespace app {
 void RegisterAllScreens() {
     core::DeclareLinks();
     admin::RegisterScreens();
+    master::RegisterItemScreens();
 }
 
 bool LoginAndShowMainWindow() {

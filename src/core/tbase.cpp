@@ -81,12 +81,12 @@ void TRecord::Load(const QVariant& key) {
     LoadFromQuery(q);
 }
 
-void TRecord::LoadFromQuery(engine::Dataset& q) {
+void TRecord::LoadFromQuery(engine::Dataset& q, bool close) {
     if (q.recordCount() != 1) return;
     isLoaded_ = true;
     for (size_t i = 0; i < def_.columns.size(); ++i) {
         int f = q.fieldIndex(data::toStd(def_.columns[i].name));
-        engine::Value v = f >= 0 ? q.value(0, f) : engine::Value();
+        engine::Value v = f >= 0 ? q.value(0, f) : engine::Value();   // row 0 of the view (a filtered cache too)
         switch (def_.columns[i].type) {
         case Col::Int: values_[i] = static_cast<int>(v.toInt()); break;
         case Col::Float: values_[i] = v.toDouble(); break;
@@ -96,7 +96,7 @@ void TRecord::LoadFromQuery(engine::Dataset& q) {
         }
     }
     loaded_ = values_;
-    q.close();
+    if (close) q.close();
 }
 
 void TRecord::Reload(int mode) {

@@ -67,8 +67,8 @@ public:
 
     // Loads the row of the key; an unknown key leaves a new object with its defaults.
     void Load(const QVariant& key);
-    // Only when the dataset holds exactly one row.
-    void LoadFromQuery(engine::Dataset& d);
+    // Only when the dataset holds exactly one row; the dataset is closed afterwards unless told otherwise.
+    void LoadFromQuery(engine::Dataset& d, bool close = true);
     // 0: read the row again by the key and mark it existing; 1: when nothing was loaded, become a new object.
     void Reload(int mode);
 

@@ -13,6 +13,7 @@ struct Session {
     QString LoginYearCondition;  // " (nf = " + year + ") and "
     int MaxFiscalYear = 0;
     QString SalesIssuePrefix, ReceiptPrefix;
+    bool rightJqgzde = false, rightWhgl = false, rightWhck = false;   // the named rights
 };
 
 Session& CurrentSession();
