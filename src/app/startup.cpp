@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "core/links.h"
 #include "master/screens/items.h"
+#include "master/screens/lists.h"
 #include <QScreen>
 
 namespace app {
@@ -13,6 +14,7 @@ void RegisterAllScreens() {
     core::DeclareLinks();
     admin::RegisterScreens();
     master::RegisterItemScreens();
+    master::RegisterListScreens();
 }
 
 bool LoginAndShowMainWindow() {

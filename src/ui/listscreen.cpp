@@ -118,6 +118,23 @@ void ListScreen::closeScreen() {
     }
 }
 
+int ListScreen::execModal(QWidget* parent, QSize size) {
+    QDialog host(parent);
+    host.setWindowTitle(windowTitle());
+    auto* l = new QVBoxLayout(&host);
+    l->setContentsMargins(0, 0, 0, 0);
+    setParent(&host);
+    l->addWidget(this);
+    host.resize(size);
+    int rc = host.exec();
+    setParent(nullptr);
+    return rc;
+}
+
+void ListScreen::acceptPick() {
+    if (auto* dlg = qobject_cast<QDialog*>(window()); dlg && dlg != static_cast<QWidget*>(this)) dlg->accept();
+}
+
 void ListScreen::closeEvent(QCloseEvent* e) {
     if (onClose) onClose();
     emit closed();

@@ -40,6 +40,9 @@ public:
     void addPrintAndExport(const QString& printTitle);
     // Closing: a docked screen gives its tab back; a window closes.
     void closeScreen();
+    // Shows the screen as a modal dialog (pick use); acceptPick() closes it with OK.
+    int execModal(QWidget* parent, QSize size = QSize(960, 600));
+    void acceptPick();
     // Called when the screen closes (layouts are saved then).
     std::function<void()> onClose;
 
