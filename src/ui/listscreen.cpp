@@ -90,6 +90,8 @@ DataGrid* ListScreen::addLowerGrid() {
     return lower_;
 }
 
+void ListScreen::setSideBySide(bool on) { split_->setOrientation(on ? Qt::Horizontal : Qt::Vertical); }
+
 void ListScreen::updateStatus() {
     engine::Dataset* d = grid_->dataset();
     status_->setText(d ? data::TKWRTOOL::RecordPositionText(*d) : QString());

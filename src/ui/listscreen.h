@@ -31,6 +31,8 @@ public:
     QHBoxLayout* filterBand() const { return band_; }
     // A second grid below the first one, for lines.
     DataGrid* addLowerGrid();
+    // The second grid beside the first one (master on the left) instead of below it.
+    void setSideBySide(bool on);
 
     DataGrid* grid() const { return grid_; }
     DataGrid* lowerGrid() const { return lower_; }

@@ -512,6 +512,7 @@ Tfrm_gxinfo::Tfrm_gxinfo(QWidget* parent) : ListScreen(QStringLiteral("工序管
     addAction(QStringLiteral("导出EXCEL"), [this]() { ui::ExportGridToExcel(*lowerGrid(), this); }, QStringLiteral("x-office-spreadsheet"));
     addAction(QStringLiteral("&C.关闭"), [this]() { closeScreen(); }, QStringLiteral("window-close"));
     grid()->setColumns({{"gzmc", "工种", 160}});
+    setSideBySide(true);
     addLowerGrid()->setColumns({{"gzmc", "工种", 90}, {"ljmc", "零件名称", 110}, {"GXBH", "编号", 70}, {"GXMC", "加工内容", 160},
                                 {"xsgz", "小时工资", 70}, {"whf", "委外否", 60}});
     connect(grid(), &ui::DataGrid::currentRowChanged, this, [this](int) { showProcesses(); });
@@ -669,6 +670,7 @@ Tfrm_kcxx::Tfrm_kcxx(QWidget* parent) : ListScreen(QStringLiteral("库存上下�
     addAction(QStringLiteral("导出Excel"), [this]() { ui::ExportGridToExcel(*lowerGrid(), this); }, QStringLiteral("x-office-spreadsheet"));
     addAction(QStringLiteral("返回"), [this]() { closeScreen(); }, QStringLiteral("go-previous"));
     grid()->setColumns({{"CK_NO", "仓库编号", 80}, {"CK_MC", "仓库名称", 160}});
+    setSideBySide(true);
     ui::GridColumn low{"sub_xx1", "下限", 80}, high{"sub_xx2", "上限", 80};
     low.readOnly = high.readOnly = false;
     addLowerGrid()->setColumns({{"wp_no", "物品编号", 110}, {"wp_mc", "物品名称", 150}, {"wp_xh", "型号", 90}, {"wp_gg", "规格", 90},
