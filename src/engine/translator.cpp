@@ -161,6 +161,20 @@ public:
 private:
     SchemaLookup& schema_;
     int masterRefs_ = 0, localRefs_ = 0;
+    bool probeAllowed_ = false;   // the WHERE being written also selects by an equality
+
+    // true when the AND chain holds "column = constant" (the query then reads few rows)
+    static bool hasEquality(const Expr* e) {
+        if (!e) return false;
+        if (e->kind == Expr::Func && e->text.empty() && e->args.size() == 1) return hasEquality(e->args[0].get());
+        if (e->kind != Expr::Binary) return false;
+        if (e->text == "AND") return hasEquality(e->args[0].get()) || hasEquality(e->args[1].get());
+        if (e->text != "=") return false;
+        auto isConst = [](const Expr* x) { return x->kind == Expr::Number || x->kind == Expr::String || x->kind == Expr::Param; };
+        const Expr* l = e->args[0].get();
+        const Expr* r = e->args[1].get();
+        return (l->kind == Expr::Column && isConst(r)) || (r->kind == Expr::Column && isConst(l));
+    }
 
     static bool isTemp(const std::string& n) { return !n.empty() && n[0] == '#'; }
 
@@ -278,6 +292,10 @@ private:
         case Expr::In: {
             SqlType at;
             std::string a = expr(*e.args[0], sc, at);
+            if (e.select && !e.negated && probeAllowed_) {
+                std::string probe = keyProbe(e, sc, a);
+                if (!probe.empty()) { t = SqlType::of(SqlType::Int); return probe; }
+            }
             std::string s = a + (e.negated ? " NOT IN (" : " IN (");
             if (e.select) s += select(*e.select, sc, nullptr, nullptr);
             else {
@@ -329,6 +347,40 @@ private:
         }
         t = SqlType::of(SqlType::Unknown);
         return {};
+    }
+
+    // "x IN (SELECT key FROM t WHERE …)" over a table's integer key: a keyed probe per row
+    // (EXISTS … WHERE t.key = x) instead of building the whole key list first. Same rows, and
+    // fast when x comes from few rows, as in every stock query.
+    std::string keyProbe(const Expr& e, const Scope* sc, const std::string& outer) {
+        const Select& s = *e.select;
+        if (s.cores.size() != 1 || !s.orderBy.empty()) return {};
+        const SelectCore& c = s.cores[0];
+        if (c.distinct || c.top || !c.groupBy.empty() || c.having || !c.into.empty() || c.items.size() != 1 || c.from.size() != 1) return {};
+        const TableSource& ts = *c.from[0];
+        if (ts.derived || !ts.joins.empty() || ts.name.empty()) return {};
+        const Expr& item = *c.items[0].expr;
+        const Expr& x = *e.args[0];
+        if (item.kind != Expr::Column || x.kind != Expr::Column) return {};
+        const TableInfo* info = lookup(ts);
+        if (!info) return {};
+        auto pk = info->primaryKey();
+        const ColumnInfo* key = info->find(item.text);
+        if (pk.size() != 1 || !key || !equalsNoCase(pk[0], item.text) || key->type.kind != SqlType::Int) return {};
+        std::string innerName = ts.alias.empty() ? ts.name : ts.alias;
+        if (!item.qualifier.empty() && !equalsNoCase(item.qualifier, innerName)) return {};
+        // the outer value must not be captured by a column of the inner table
+        if (x.qualifier.empty() ? info->find(x.text) != nullptr : (equalsNoCase(x.qualifier, innerName) || equalsNoCase(x.qualifier, ts.name))) return {};
+        Scope inner;
+        inner.parent = sc;
+        std::string from;
+        addSources(ts, inner, sc, from);
+        std::string sql = "EXISTS (SELECT 1 FROM " + from + " WHERE " + engineIdent(innerName) + "." + engineIdent(key->name) + " = " + outer;
+        if (c.where) {
+            SqlType d;
+            sql += " AND (" + expr(*c.where, &inner, d) + ")";
+        }
+        return sql + ")";
     }
 
     static SqlType promoteResult(SqlType a, SqlType b) {
@@ -580,7 +632,12 @@ private:
         }
         if (!from.empty()) s += " FROM " + from;
         SqlType d;
-        if (c.where) s += " WHERE " + expr(*c.where, &scope, d);
+        if (c.where) {
+            bool saved = probeAllowed_;
+            probeAllowed_ = hasEquality(c.where.get());
+            s += " WHERE " + expr(*c.where, &scope, d);
+            probeAllowed_ = saved;
+        }
         if (!c.groupBy.empty()) {
             s += " GROUP BY ";
             for (size_t i = 0; i < c.groupBy.size(); ++i) { if (i) s += ", "; s += expr(*c.groupBy[i], &scope, d); }

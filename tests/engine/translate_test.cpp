@@ -81,6 +81,8 @@ const Case kCases[] = {
     {"bit_with_isnull", "select count(*) from JC_WPINFO where isnull(wp_tyf,0) = 0", {"2"}},
     {"varchar_isnull_with_number", "select isnull(btnmc,0) from sys_qxb order by frmmc", {"0", "01.02.01"}},
     {"in_and_not_in", "select count(*) from dbjlsub where sub_id in (select id from dbjl where djlx = 21) and sub_wpid not in (2)", {"2"}},
+    {"keyed_in_with_an_equality", "select count(*) from dbjlsub where sub_wpid = 1 and sub_id in (select id from dbjl where djlx = 21)", {"2"}},
+    {"keyed_in_whose_value_names_an_inner_column", "select count(*) from JC_WPINFO where ID = 1 and ID in (select ID from JC_WPINFO where wp_tyf = 0)", {"1"}},
     {"correlated_running_balance",
      "SELECT autoid,yl=(select sum(sub_wpsl*sub_fg) from dbjlsub where autoid <= a.autoid and sub_wpid=1) FROM dbjlsub a where sub_wpid=1 order by autoid",
      {"1|0.1", "2|0.3", "3|0"}},
