@@ -1,0 +1,267 @@
+// The stock document store: every type saved, edited and deleted leaves the stock it should;
+// refusals leave nothing; numbering, cost and stock queries.
+#include "support/appfixture.h"
+#include "core/helpers.h"
+#include "data/apperror.h"
+#include "data/session.h"
+#include "warehouse/dbjl.h"
+#include <gtest/gtest.h>
+
+using namespace warehouse;
+using testsupport::AppFixture;
+
+namespace {
+
+struct Line { int item; int store; double qty; double price; QString batch = {}; int ddsubid = 0; };
+
+// Writes a document as every screen does; returns its ID (0 when refused).
+int saveDoc(AppFixture& fx, int type, const QDate& date, const QString& number, const std::vector<Line>& lines, int id = 0, int sign = 0,
+            const QString& fjsm = QString(), int partner = 0) {
+    int saved = 0;
+    if (!partner) partner = std::stoi(fx.rows("select top 1 id from jc_dwinfo where isnull(dw_sfxj,'') <> '*' and dw_lx = 'K' order by id").at(0));
+    const DocumentType* t = FindDocumentType(type);
+    int fg = sign ? sign : (t && t->sign ? t->sign : 1);
+    core::SaveInTransaction([&]() {
+        std::unique_ptr<tdbjl> h(id ? new tdbjl(&fx.conn(), id) : new tdbjl(&fx.conn()));
+        if (id) h->DeleteLines();
+        h->set("DJLX", type);
+        h->set("DWID", partner);
+        h->set("DJRQ", date);
+        h->set("ckid", lines.empty() ? 1 : lines[0].store);
+        h->set("djbh", number);
+        h->set("zdr", data::CurrentSession().operatorName);
+        h->set("fjsm", fjsm);
+        if (type == 100) h->set("nf", 2026);
+        h->Save();
+        for (const Line& l : lines) {
+            tdbjlsub s(&fx.conn());
+            s.set("sub_id", h->Id());
+            s.set("sub_ckid", l.store);
+            s.SetItem(l.item);
+            s.set("sub_wpsl", l.qty);
+            s.set("sub_fg", fg);
+            s.set("sub_wpdj", l.price);
+            s.set("sub_cbj", l.price);
+            s.set("sub_djrq", date);
+            s.set("sub_scph", l.batch);
+            s.set("sub_ddsubid", l.ddsubid);
+            s.Save();
+        }
+        h->RebuildPartnerStock();
+        saved = h->Id();
+    }, QString());
+    return saved;
+}
+
+bool deleteDoc(AppFixture& fx, int id, bool interactive = true) {
+    return core::SaveInTransaction([&]() {
+        tdbjl h(&fx.conn(), id);
+        if (interactive) h.DeleteMode = "删除";
+        h.Delete();
+    }, QString());
+}
+
+int item(AppFixture& fx, const char* no) { return std::stoi(fx.rows(std::string("select id from jc_wpinfo where wp_no = '") + no + "'").at(0)); }
+
+struct TypeCase { int type; int sign; const char* fjsm; };
+
+class DocumentTypes : public ::testing::TestWithParam<TypeCase> {};
+
+TEST_P(DocumentTypes, NewEditDeleteLeaveTheirStock) {
+    AppFixture fx;
+    const TypeCase& c = GetParam();
+    int a = item(fx, "6204"), b = item(fx, "6205");
+    int store = 2;   // a warehouse that allows negative stock, so issues need no stock first
+    QDate d(2026, 3, 10);
+    std::string bh = "T" + std::to_string(c.type);
+    int id = saveDoc(fx, c.type, d, QString::fromStdString(bh), {{a, store, 10, 5}, {b, store, 4, 8}}, 0, c.sign, c.fjsm);
+    ASSERT_GT(id, 0) << fx.prompter.told.join("|").toStdString();
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), store, a), 10 * c.sign);
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), store, b), 4 * c.sign);
+    EXPECT_EQ(fx.rows("select sh, nf from dbjl where id = " + std::to_string(id)), std::vector<std::string>{"1|2026"});
+    EXPECT_EQ(fx.rows("select count(*) from dbjlsub where sub_id = " + std::to_string(id) + " and sub_nf = 2026 and sub_wpje = sub_wpsl * sub_wpdj"),
+              std::vector<std::string>{"2"});
+    auto oldLines = fx.rows("select autoid from dbjlsub where sub_id = " + std::to_string(id) + " order by autoid");
+    // edit: lines written again with new quantities; the ID and number stay
+    ASSERT_EQ(saveDoc(fx, c.type, d, QString::fromStdString(bh), {{a, store, 3, 5}}, id, c.sign, c.fjsm), id) << fx.prompter.told.join("|").toStdString();
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), store, a), 3 * c.sign);
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), store, b), 0);
+    EXPECT_NE(fx.rows("select autoid from dbjlsub where sub_id = " + std::to_string(id)), oldLines);
+    if (c.type == 21 || c.type == 22)
+        EXPECT_EQ(fx.rows("select count(*) from t_dwkc where djid = " + std::to_string(id)), std::vector<std::string>{"1"});
+    // delete: nothing stays
+    ASSERT_TRUE(deleteDoc(fx, id, false)) << fx.prompter.told.join("|").toStdString();
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), store, a), 0);
+    EXPECT_EQ(fx.rows("select count(*) from dbjlsub where sub_id = " + std::to_string(id)), std::vector<std::string>{"0"});
+    EXPECT_EQ(fx.rows("select count(*) from t_dwkc where djid = " + std::to_string(id)), std::vector<std::string>{"0"});
+    const DocumentType* t = FindDocumentType(c.type);
+    if (t->logged) EXPECT_EQ(fx.rows("select count(*) from XT_RZJL where BZ like '%" + bh + "'"), std::vector<std::string>{"3"});
+}
+
+const TypeCase kTypes[] = {
+    {13, 1, "其他入库"}, {23, -1, "其他出库"}, {100, 1, ""}, {801, 1, ""}, {802, -1, ""}, {2301, -1, "返工出库"},
+    {2302, 1, "返工入库"}, {2303, 1, "采购入库"}, {21, -1, ""}, {22, 1, ""}, {101, 1, ""}, {201, -1, ""}, {401, 1, ""}, {502, 1, ""},
+};
+INSTANTIATE_TEST_SUITE_P(Store, DocumentTypes, ::testing::ValuesIn(kTypes), [](const auto& i) { return "type" + std::to_string(i.param.type); });
+
+TEST(StoreRefusals, LeaveNothingWritten) {
+    AppFixture fx;
+    int a = item(fx, "6204");
+    auto count = [&]() { return fx.rows("select count(*), (select count(*) from dbjlsub) from dbjl"); };
+    auto before = count();
+    struct R { int type; QDate date; const char* number; std::vector<Line> lines; const char* message; };
+    fx.conn().execute("insert into sj_yj(start1,end1,zryf,nf,yjxh,yjzt) values('2026-02-01','2026-02-28',0,2026,1,'')");
+    ASSERT_GT(saveDoc(fx, 13, QDate(2026, 3, 1), "DUP1", {}), 0);
+    before = count();
+    const R cases[] = {
+        {23, QDate(2026, 3, 2), "", {}, "错误:单据编号为空的不能保存"},
+        {23, QDate(2026, 3, 2), "DUP1", {}, "错误:单据编号有重复!!!"},
+        {13, QDate(2026, 2, 10), "M1", {}, "错误:当前单据的登记日期处于月结范围内"},
+        {13, QDate(2019, 5, 1), "Y1", {}, "错误:当前登记日期不在年度区间内"},
+        {13, QDate(2026, 3, 3), "W1", {{a, 0, 1, 1}}, "错误:仓库名称不能为空"},
+        {13, QDate(2026, 3, 3), "I1", {{0, 1, 1, 1}}, "错误:1物品编号不能为空!!!"},
+        {13, QDate(), "D1", {}, "错误:登记日期不能为空"},
+    };
+    for (const R& r : cases) {
+        EXPECT_EQ(saveDoc(fx, r.type, r.date, r.number, r.lines), 0) << r.message;
+        EXPECT_EQ(fx.prompter.told.last().toStdString(), r.message);
+        EXPECT_EQ(count(), before) << r.message;
+    }
+    // a year set up but not opened, then opened but not the login year
+    // the data module reads the fiscal years once; read them again after changing them
+    auto reread = [&]() { data::Tool->OpenSql(fx.dm->q_syscs, "select nf,ksrq,jsrq,value1 from SYSCS"); };
+    fx.conn().execute("update SYSCS set VALUE1 = 0 where nf = 2025");
+    reread();
+    EXPECT_EQ(saveDoc(fx, 13, QDate(2025, 6, 1), "Y2", {}), 0);
+    EXPECT_EQ(fx.prompter.told.last(), "错误:还没开账不能做单");
+    fx.conn().execute("update SYSCS set VALUE1 = 1 where nf = 2025");
+    reread();
+    EXPECT_EQ(saveDoc(fx, 13, QDate(2025, 6, 1), "Y3", {}), 0);
+    EXPECT_EQ(fx.prompter.told.last(), "错误:当前登记日期不在年度区间内");
+    // production types are exempt from the month lock and the working year
+    EXPECT_GT(saveDoc(fx, 201, QDate(2026, 2, 10), "P1", {{a, 2, 1, 1}}), 0);
+    EXPECT_GT(saveDoc(fx, 101, QDate(2025, 6, 1), "P2", {{a, 2, 1, 1}}), 0);
+    // a document of a closed month cannot be deleted
+    fx.conn().execute("update dbjl set yjbz = 1 where djbh = 'DUP1'");
+    int closed = std::stoi(fx.rows("select id from dbjl where djbh = 'DUP1'").at(0));
+    EXPECT_FALSE(deleteDoc(fx, closed));
+    EXPECT_EQ(fx.prompter.told.last(), "错误:当前单据已经月结处理了，不能更改");
+}
+
+TEST(StoreStock, NegativeStockIsRefusedWhereTheWarehouseForbidsIt) {
+    AppFixture fx;
+    int a = item(fx, "6204");
+    ASSERT_EQ(fx.rows("select isnull(ck_yxfs,0) from jc_ckinfo where id = 1"), std::vector<std::string>{"0"});
+    int in = saveDoc(fx, 13, QDate(2026, 3, 1), "N1", {{a, 1, 5, 2}});
+    ASSERT_GT(in, 0);
+    EXPECT_EQ(saveDoc(fx, 23, QDate(2026, 3, 2), "N2", {{a, 1, 6, 2}}), 0);
+    EXPECT_TRUE(fx.prompter.told.last().endsWith("  负数不能保存 ")) << fx.prompter.told.last().toStdString();
+    int out = saveDoc(fx, 23, QDate(2026, 3, 2), "N3", {{a, 1, 4, 2}});
+    ASSERT_GT(out, 0);
+    // deleting the receipt interactively would leave -4: refused, and the message names the item
+    EXPECT_FALSE(deleteDoc(fx, in));
+    EXPECT_TRUE(fx.prompter.told.last().startsWith("错误:不允许出现负数，(原材料库,6204,")) << fx.prompter.told.last().toStdString();
+    // re-saving the receipt without its line would leave it negative too
+    EXPECT_EQ(saveDoc(fx, 13, QDate(2026, 3, 1), "N1", {}, in), 0);
+    EXPECT_TRUE(fx.prompter.told.last().startsWith("错误:不允许出现负数，"));
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 1, a), 1);
+}
+
+TEST(StoreStock, StockByBatchAndOverAllBatches) {
+    AppFixture fx;
+    int a = item(fx, "6204");
+    ASSERT_GT(saveDoc(fx, 13, QDate(2026, 3, 1), "B1", {{a, 2, 5, 1, "P01"}, {a, 2, 7, 1, "P02"}, {a, 2, 1, 1}}), 0);
+    ASSERT_GT(saveDoc(fx, 23, QDate(2026, 3, 2), "B2", {{a, 2, 2, 1, "P01"}}), 0);
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 2, a), 11);
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 2, a, "P01"), 3);
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 2, a, " P02 "), 7);
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 2, a, "P99"), 0);
+    // another year's documents are not this year's stock
+    ASSERT_GT(saveDoc(fx, 101, QDate(2025, 12, 1), "B3", {{a, 2, 100, 1}}), 0);
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 2, a), 11);
+}
+
+TEST(StoreStock, AverageCostOfASmallSequence) {
+    AppFixture fx;
+    int a = item(fx, "6205");
+    EXPECT_DOUBLE_EQ(AverageCost(&fx.conn(), 2, a), 0);
+    ASSERT_GT(saveDoc(fx, 13, QDate(2026, 3, 1), "C1", {{a, 2, 10, 5}}), 0);
+    ASSERT_GT(saveDoc(fx, 13, QDate(2026, 3, 2), "C2", {{a, 2, 10, 7}}), 0);
+    EXPECT_DOUBLE_EQ(AverageCost(&fx.conn(), 2, a), 6);
+    ASSERT_GT(saveDoc(fx, 23, QDate(2026, 3, 3), "C3", {{a, 2, 5, 6}}), 0);
+    EXPECT_DOUBLE_EQ(AverageCost(&fx.conn(), 2, a), 6);   // (50 + 70 - 30) / 15
+    // before the second receipt only the first counts
+    double second = std::stod(fx.rows("select sub_order from dbjlsub a left join dbjl b on a.sub_id = b.id where b.djbh = 'C2'").at(0));
+    EXPECT_DOUBLE_EQ(AverageCost(&fx.conn(), 2, a, second), 5);
+    // everything issued: the cost of the latest earlier line
+    ASSERT_GT(saveDoc(fx, 23, QDate(2026, 3, 4), "C4", {{a, 2, 15, 6}}), 0);
+    EXPECT_DOUBLE_EQ(AverageCost(&fx.conn(), 2, a), 6);
+}
+
+TEST(StoreNumbers, PerTypeKeysAndTheAutomaticNumber) {
+    AppFixture fx;
+    std::string today = QDate::currentDate().toString("yyyyMMdd").toStdString();
+    for (int type : {13, 21, 22, 23, 100, 801, 802}) {
+        const DocumentType* t = FindDocumentType(type);
+        std::string prefix = fx.rows(std::string("select js_zy from xt_js where js_tb = '") + t->numberKey + "'").at(0);
+        QString first = core::NextDocumentNumber(t->numberWidth, t->numberKey);
+        EXPECT_EQ(first.toStdString(), prefix + today + std::string(t->numberWidth - 1, '0') + "1") << type;
+    }
+    // empty number of a receipt: the receipts prefix, year, month and the month's count + 1
+    data::CurrentSession().ReceiptPrefix = "R";
+    int id = saveDoc(fx, 13, QDate(2026, 5, 9), "", {});
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(fx.rows("select djbh from dbjl where id = " + std::to_string(id)), std::vector<std::string>{"R2026050001"});
+    int next = saveDoc(fx, 100, QDate(2026, 5, 10), "", {});
+    EXPECT_EQ(fx.rows("select djbh from dbjl where id = " + std::to_string(next)), std::vector<std::string>{"R2026050002"});
+}
+
+TEST(StoreFollowUps, ReceiptsAgainstAnOutsourcingOrderFollowItsLines) {
+    AppFixture fx;
+    int ring = item(fx, "6204.NQ"), steel = item(fx, "GCR15.GG50");
+    int order = 0, line = 0;
+    ASSERT_TRUE(core::SaveInTransaction([&]() {
+        tdbjl h(&fx.conn());
+        h.set("DJLX", 301); h.set("DWID", 3); h.set("DJRQ", QDate(2026, 3, 1)); h.set("ckid", 2); h.set("djbh", "WJ1");
+        h.Save();
+        tdbjlsub s(&fx.conn());
+        s.set("sub_id", h.Id()); s.set("sub_ckid", 2); s.SetItem(steel); s.set("sub_wpsl", 10); s.set("sub_fg", -1);
+        s.set("sub_fzwpid", ring); s.set("sub_dgqs", 5); s.set("sub_djrq", QDate(2026, 3, 1));
+        s.Save();
+        order = h.Id();
+        line = s.Id();
+    }, QString())) << fx.prompter.told.join("|").toStdString();
+    ASSERT_TRUE(core::SaveInTransaction([&]() {
+        tdbjl h(&fx.conn());
+        h.set("DJLX", 302); h.set("DWID", 3); h.set("DJRQ", QDate(2026, 3, 5)); h.set("ckid", 2); h.set("djbh", "WR1");
+        h.Save();
+        tdbjlsub s(&fx.conn());
+        s.set("sub_id", h.Id()); s.set("sub_ckid", 2); s.SetItem(ring); s.set("sub_wpsl", 40); s.set("sub_jgsl", 8); s.set("sub_fg", 1);
+        s.set("sub_ddid", order); s.set("sub_ddsubid", line); s.set("sub_djrq", QDate(2026, 3, 5));
+        s.Save();
+    }, QString()));
+    EXPECT_EQ(fx.rows("select sub_wprks, sub_jgrks from dbjlsub where autoid = " + std::to_string(line)), std::vector<std::string>{"40|8"});
+    // the order cannot go while receipts point at it
+    EXPECT_FALSE(deleteDoc(fx, order));
+    EXPECT_EQ(fx.prompter.told.last(), "错误:在委外出库单已经发生了，故不能删除");
+    // saving the order again keeps the receipt on the line's new autoid
+    ASSERT_TRUE(core::SaveInTransaction([&]() {
+        tdbjl h(&fx.conn(), order);
+        h.DeleteLines();
+        h.Save();
+        tdbjlsub s(&fx.conn());
+        s.set("sub_id", order); s.set("sub_ckid", 2); s.SetItem(steel); s.set("sub_wpsl", 10); s.set("sub_fg", -1);
+        s.set("sub_fzwpid", ring); s.set("sub_dgqs", 5); s.set("sub_djrq", QDate(2026, 3, 1));
+        s.PreviousAutoid = line;
+        s.Save();
+        line = s.Id();
+        h.RebuildPartnerStock();
+    }, QString())) << fx.prompter.told.join("|").toStdString();
+    EXPECT_EQ(fx.rows("select count(*) from dbjlsub where sub_ddsubid = " + std::to_string(line)), std::vector<std::string>{"1"});
+    // deleting the receipt updates the order line's received totals
+    int receipt = std::stoi(fx.rows("select id from dbjl where djbh = 'WR1'").at(0));
+    ASSERT_TRUE(deleteDoc(fx, receipt, false));
+    EXPECT_EQ(fx.rows("select isnull(sub_wprks,0), isnull(sub_jgrks,0) from dbjlsub where autoid = " + std::to_string(line)), std::vector<std::string>{"0|0"});
+}
+
+} // namespace
