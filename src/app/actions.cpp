@@ -239,6 +239,10 @@ const std::vector<NavArea>& NavigationAreas() {
             act("工量具领料汇总表", "act_glqkcb"), act("库存报警", "act_kcpjxx"), act("单位领料汇总表", "act_dwlyhzb"),
             act("库存分布状况", "act_kcfpzk"), act("单个库存查询", "act_dgkccx"),
             scr("委外出库汇总表", {"Tfrm_whhzb", "委外出库汇总表", "", "tab:委外出库汇总表"}),
+        }}, {"单据管理", {
+            scr("其他入库单管理", {"Tfrm_qtrkdlist", "其他入库单管理", "02.01", "tab:其他入库单管理"}),
+            scr("其他出库单管理", {"Tfrm_qtckdlist", "其他出库单管理", "02.02", "tab:其他出库单管理"}),
+            act("其他出入汇总表", "act_qtcrhzb"),
         }}}},
         {"采购管理", "emblem-downloads", {
             act("采购单", "act_scwhjgd", false, "document-new"), act("采购入库单", "act_scwhjgrkd", false, "go-down"),

@@ -6,6 +6,7 @@
 #include "core/links.h"
 #include "master/screens/items.h"
 #include "master/screens/lists.h"
+#include "warehouse/screens/otherdocs.h"
 #include <QScreen>
 
 namespace app {
@@ -15,6 +16,7 @@ void RegisterAllScreens() {
     admin::RegisterScreens();
     master::RegisterItemScreens();
     master::RegisterListScreens();
+    warehouse::RegisterOtherDocumentScreens();
 }
 
 bool LoginAndShowMainWindow() {

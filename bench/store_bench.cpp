@@ -1,0 +1,176 @@
+// Stock document store on an account set with 2,000,000 stock lines: StockQty and AverageCost per
+// call, and saving a 50-line document the way every screen saves one.
+// The generator is deterministic; pass --keep to reuse the account set of an earlier run.
+#include "admin/login.h"
+#include "core/helpers.h"
+#include "data/tdm.h"
+#include "warehouse/dbjl.h"
+#include <sqlite3.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+using Clock = std::chrono::steady_clock;
+static double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+static void generate(const std::string& file) {
+    sqlite3* h = nullptr;
+    sqlite3_open(file.c_str(), &h);
+    sqlite3_exec(h, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* it = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO JC_WPINFO(ID,WP_NO,WP_MC,WP_CCBM,WP_SJBM,WP_CS,WP_TYF,WP_SFXJ) VALUES (?,?,'测试件',?,'00000',1,0,'')", -1, &it, nullptr);
+    for (int i = 1; i <= 20000; ++i) {
+        char no[16], code[16];
+        std::snprintf(no, sizeof no, "B%05d", i);
+        std::snprintf(code, sizeof code, "%05d", i);
+        sqlite3_bind_int(it, 1, i);
+        sqlite3_bind_text(it, 2, no, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(it, 3, code, -1, SQLITE_TRANSIENT);
+        sqlite3_step(it);
+        sqlite3_reset(it);
+    }
+    sqlite3_finalize(it);
+    std::mt19937 rng(4242);
+    sqlite3_stmt* dh = nullptr;
+    sqlite3_stmt* ln = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO DBJL(ID,DJLX,DWID,DJRQ,sh,djbh,ckid,djmc,nf,yjbz,glid,xsh,fbid) VALUES (?,?,5,?,1,?,?,?,?,0,0,0,0)", -1, &dh, nullptr);
+    sqlite3_prepare_v2(h, "INSERT INTO DBJLSUB(sub_id,sub_wpid,sub_wpsl,sub_fg,sub_wpdj,sub_wpje,sub_cbj,sub_ckid,sub_djrq,sub_order,sub_nf,sub_scph) "
+                          "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", -1, &ln, nullptr);
+    const int docs = 500000;
+    for (int d = 1; d <= docs; ++d) {
+        int year = d <= docs / 2 ? 2025 : 2026;
+        int dayOfYear = (d % (docs / 2)) * 364 / (docs / 2);
+        char date[16], bh[24];
+        int month = 1 + dayOfYear / 31 % 12, day = 1 + dayOfYear % 28;
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
+        std::snprintf(bh, sizeof bh, "G%07d", d);
+        int type = (d % 3 == 0) ? 23 : 13, fg = type == 23 ? -1 : 1, store = 1 + d % 4;
+        sqlite3_bind_int(dh, 1, d);
+        sqlite3_bind_int(dh, 2, type);
+        sqlite3_bind_text(dh, 3, date, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(dh, 4, bh, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(dh, 5, store);
+        sqlite3_bind_text(dh, 6, type == 23 ? "其他出库单" : "其他入库单", -1, SQLITE_STATIC);
+        sqlite3_bind_int(dh, 7, year);
+        sqlite3_step(dh);
+        sqlite3_reset(dh);
+        for (int k = 0; k < 4; ++k) {
+            int wp = 1 + static_cast<int>(rng() % 20000);
+            double qty = 1 + rng() % 50, price = (rng() % 10000) / 100.0;
+            double order = (year * 10000.0 + month * 100 + day) * 10000000.0 + d % 10000000;
+            char batch[12];
+            std::snprintf(batch, sizeof batch, "P%04d", static_cast<int>(rng() % 3000));
+            sqlite3_bind_int(ln, 1, d);
+            sqlite3_bind_int(ln, 2, wp);
+            sqlite3_bind_double(ln, 3, qty);
+            sqlite3_bind_int(ln, 4, fg);
+            sqlite3_bind_double(ln, 5, price);
+            sqlite3_bind_double(ln, 6, qty * price);
+            sqlite3_bind_double(ln, 7, price);
+            sqlite3_bind_int(ln, 8, store);
+            sqlite3_bind_text(ln, 9, date, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(ln, 10, order);
+            sqlite3_bind_int(ln, 11, year);
+            sqlite3_bind_text(ln, 12, batch, -1, SQLITE_TRANSIENT);
+            sqlite3_step(ln);
+            sqlite3_reset(ln);
+        }
+    }
+    sqlite3_finalize(dh);
+    sqlite3_finalize(ln);
+    sqlite3_exec(h, "UPDATE JC_CKINFO SET ck_yxfs = 1; COMMIT; ANALYZE;", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+}
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    std::string dir = (fs::temp_directory_path() / "pmain-store-bench").string();
+    bool keep = argc > 1 && std::string(argv[1]) == "--keep";
+    data::TKWRTOOL::SetAppPath(QString::fromStdString(dir));
+    if (!keep || !fs::exists(dir + "/data/bench.mdf")) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        engine::Connection m;
+        m.open("Initial Catalog=master;Data Source=" + dir + "/data");
+        std::string tpl = std::string(PMAIN_PROGRAM_DIR) + "NEWTPLBASE";
+        engine::Dataset names;
+        names.open(m, "RESTORE FILELISTONLY FROM DISK = '" + tpl + "'");
+        m.execute("RESTORE DATABASE bench FROM DISK = '" + tpl + "' WITH MOVE '" + names.value(0, 0).toString() + "' TO 'bench.mdf', MOVE '" +
+                  names.value(1, 0).toString() + "' TO 'bench.ldf'");
+        m.execute("create table his_file (fname varchar(50), fver varchar(50), fnr image)");
+        engine::Connection b;
+        b.open("Initial Catalog=bench;Data Source=" + dir + "/data");
+        b.execute("insert into kh_yhyinfo(kh_no,kh_xm,kh_ps,kh_isczy,kh_isgly) values ('00','管理员','',1,1)");
+        b.execute("insert into sys_czyqxb(ryid,frmmc,qxzt) select 1, frmmc, 1 from sys_qxb");
+        b.execute("insert into SYSCS(ID,CSMC,VALUE1,ksrq,jsrq,nf,jwf) values (1,'开账标志',1,'2025-01-01','2025-12-31',2025,0)");
+        b.execute("insert into SYSCS(ID,CSMC,VALUE1,ksrq,jsrq,nf,jwf) values (2,'开账标志',1,'2026-01-01','2026-12-31',2026,0)");
+        b.execute("insert into JC_CKINFO(ID,CK_NO,CK_MC) values (1,'01','一库')");
+        b.execute("insert into JC_CKINFO(ID,CK_NO,CK_MC) values (2,'02','二库')");
+        b.execute("insert into JC_CKINFO(ID,CK_NO,CK_MC) values (3,'03','三库')");
+        b.execute("insert into JC_CKINFO(ID,CK_NO,CK_MC) values (4,'04','四库')");
+        b.execute("insert into JC_DWINFO(ID,dw_no,dw_mc,dw_lx,dw_bcbm,dw_sjbm,dw_sfxj) values (5,'K1','客户','K','00001','00000','')");
+        auto t0 = Clock::now();
+        generate(dir + "/data/bench.mdf");
+        std::printf("generated 20,000 items, 500,000 documents, 2,000,000 lines in %.1f s\n", ms(Clock::now() - t0) / 1000);
+    }
+    data::TKWRTOOL::WriteServerSettings({QString::fromStdString(dir + "/data"), "sa", ""});
+    data::TKWRTOOL::WriteDatabaseSetting("bench");
+    data::TDM dm("pmain", "1.0");
+    dm.Create();
+    admin::Login(QStringLiteral("管理员"), QString(), 2026);
+    std::printf("lines: %s\n", dm.adoc.scalar("select count(*) from dbjlsub").toString().c_str());
+
+    std::mt19937 rng(7);
+    std::vector<double> qty, cost;
+    for (int i = 0; i < 1000; ++i) {
+        int item = 1 + rng() % 20000, store = 1 + rng() % 4;
+        auto t0 = Clock::now();
+        warehouse::StockQty(&dm.adoc, store, item);
+        qty.push_back(ms(Clock::now() - t0));
+        t0 = Clock::now();
+        warehouse::AverageCost(&dm.adoc, store, item, 202606150000000.0);
+        cost.push_back(ms(Clock::now() - t0));
+    }
+    auto report = [](const char* what, std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        double sum = 0;
+        for (double x : v) sum += x;
+        std::printf("%-12s mean %.3f ms, median %.3f ms, 99th %.3f ms, max %.3f ms  (target < 5 ms)\n", what, sum / v.size(), v[v.size() / 2], v[v.size() * 99 / 100], v.back());
+    };
+    report("StockQty", qty);
+    report("AverageCost", cost);
+
+    std::vector<double> saves;
+    for (int round = 0; round < 20; ++round) {
+        auto t0 = Clock::now();
+        core::TransactionScope t;
+        warehouse::tdbjl h(&dm.adoc);
+        h.set("DJLX", 13);
+        h.set("DWID", 5);
+        h.set("DJRQ", QDate(2026, 7, 1));
+        h.set("ckid", 1);
+        h.set("djbh", QStringLiteral("BENCH%1").arg(round));
+        h.set("zdr", QStringLiteral("管理员"));
+        h.Save();
+        for (int k = 0; k < 50; ++k) {
+            warehouse::tdbjlsub s(&dm.adoc);
+            s.set("sub_id", h.Id());
+            s.set("sub_ckid", 1);
+            s.SetItem(1 + rng() % 20000);
+            s.set("sub_wpsl", 5.0);
+            s.set("sub_fg", 1);
+            s.set("sub_wpdj", 3.25);
+            s.set("sub_cbj", 3.25);
+            s.set("sub_djrq", QDate(2026, 7, 1));
+            s.Save();
+        }
+        h.RebuildPartnerStock();
+        t.commit();
+        saves.push_back(ms(Clock::now() - t0));
+    }
+    std::sort(saves.begin(), saves.end());
+    std::printf("save of a 50-line document: median %.1f ms, max %.1f ms  (target < 50 ms)\n", saves[saves.size() / 2], saves.back());
+    return 0;
+}
