@@ -1,0 +1,56 @@
+// The other-receipt window: lines entered as a user does, the amount and weight rules, the save,
+// and the printed document rendered from its template.
+#include "support/appfixture.h"
+#include "warehouse/dbjl.h"
+#include "warehouse/screens/otherdocs.h"
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace warehouse;
+using testsupport::AppFixture;
+
+TEST(OtherReceiptWindow, EnteredLinesSaveAndPrint) {
+    AppFixture fx;
+    int a = std::stoi(fx.rows("select id from jc_wpinfo where wp_no = '6204'").at(0));
+    Tfrm_otherdoc w(true, 0);
+    EXPECT_EQ(w.windowTitle(), "其他入库单");
+    EXPECT_FALSE(w.numberEdit()->text().isEmpty());
+    w.storeBox()->setCurrentIndex(w.storeBox()->findData(2));
+    w.numberEdit()->setText("SCR1");
+    w.appendLine();
+    auto& rows = w.lineRows();
+    rows.moveTo(0);
+    rows.setValue("sub_wpid", engine::Value::integer(a));
+    rows.setValue("wp_no", engine::Value::text("6204"));
+    rows.setValue("wp_mc", engine::Value::text("轴承6204"));
+    rows.post();
+    w.setLineValue(0, "sub_wpdj", engine::Value::real(2.5));
+    w.setLineValue(0, "sub_kgs", engine::Value::real(120));
+    w.setLineValue(0, "sub_zzl", engine::Value::real(2.51));   // quantity from weight: 301, amount 752.5
+    EXPECT_DOUBLE_EQ(rows.value(0, rows.fieldIndex("sub_wpsl")).toDouble(), 301);
+    EXPECT_DOUBLE_EQ(rows.value(0, rows.fieldIndex("sub_wpje")).toDouble(), 752.5);
+
+    ASSERT_TRUE(w.save()) << fx.prompter.told.join("|").toStdString();
+    EXPECT_GT(w.savedId(), 0);
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 2, a), 301);
+    EXPECT_EQ(fx.rows("select djlx, fjsm from dbjl where djbh = 'SCR1'"), std::vector<std::string>{"13|其他入库"});
+
+    QDir().mkpath(fx.app() + "pri");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PMAIN_PROGRAM_DIR "pri/其他入库单.rmf"), fx.app() + "pri/其他入库单.rmf"));
+    ui::ReportData d = w.reportData();
+    QString pdf = fx.app() + "doc.pdf";
+    ASSERT_TRUE(ui::WriteReportPdf("其他入库单", d, pdf));
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    // CJK fonts may map some characters to radicals in the text layer
+    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    EXPECT_TRUE(text.contains("其他入库单")) << text.toStdString();
+    EXPECT_TRUE(text.contains("SCR1")) << text.toStdString();
+    EXPECT_TRUE(text.contains("6204")) << text.toStdString();
+    EXPECT_TRUE(text.contains("752.5")) << text.toStdString();
+}
