@@ -84,7 +84,7 @@ TEST(OtherDocuments, IssuesNeedAPartnerAndRefusalsLeaveNothing) {
     // an empty number is given the next one
     r.djbh.clear();
     EXPECT_GT(SaveOtherDocument(&fx.conn(), r), 0);
-    EXPECT_EQ(fx.rows("select count(*) from dbjl where djbh <> ''"), std::vector<std::string>{"2"});
+    EXPECT_EQ(fx.rows("select count(*) from dbjl where dwid = 0 and djbh <> ''"), std::vector<std::string>{"2"});
 }
 
 TEST(OtherDocuments, IssueCostKeepsTheAverage) {

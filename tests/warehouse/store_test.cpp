@@ -209,11 +209,11 @@ TEST(StoreNumbers, PerTypeKeysAndTheAutomaticNumber) {
     }
     // empty number of a receipt: the receipts prefix, year, month and the month's count + 1
     data::CurrentSession().ReceiptPrefix = "R";
-    int id = saveDoc(fx, 13, QDate(2026, 5, 9), "", {});
+    int id = saveDoc(fx, 13, QDate(2026, 12, 9), "", {});   // a month without receipts
     ASSERT_GT(id, 0);
-    EXPECT_EQ(fx.rows("select djbh from dbjl where id = " + std::to_string(id)), std::vector<std::string>{"R2026050001"});
-    int next = saveDoc(fx, 100, QDate(2026, 5, 10), "", {});
-    EXPECT_EQ(fx.rows("select djbh from dbjl where id = " + std::to_string(next)), std::vector<std::string>{"R2026050002"});
+    EXPECT_EQ(fx.rows("select djbh from dbjl where id = " + std::to_string(id)), std::vector<std::string>{"R2026120001"});
+    int next = saveDoc(fx, 100, QDate(2026, 12, 10), "", {});
+    EXPECT_EQ(fx.rows("select djbh from dbjl where id = " + std::to_string(next)), std::vector<std::string>{"R2026120002"});
 }
 
 TEST(StoreFollowUps, ReceiptsAgainstAnOutsourcingOrderFollowItsLines) {
