@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -77,6 +78,7 @@ public:
             DataGrid* g = grid_;
             QObject::connect(e->button, &QToolButton::clicked, e, [g, row, field]() {
                 if (auto h = g->pickHandler()) h(row, field);
+                g->view()->setFocus();   // typing goes on in the grid, not to the window's buttons
             });
             return e;
         }
@@ -213,10 +215,20 @@ void DataGrid::setDataset(engine::Dataset* d) {
 void DataGrid::refresh() {
     engine::Dataset* d = dataset();
     int pos = d && d->isOpen() ? d->position() : -1;
+    // while a cell is being committed, the edit's consequences repaint in place: a reset there
+    // would leave the view stuck in its editing state
+    if (model_->committing() && model_->refreshValues()) {
+        updateFooter();
+        return;
+    }
+    int col = view_->currentIndex().column();   // the cell the user is in stays current
     model_->reset();
     applyColumnGeometry();
     updateFooter();
-    if (pos >= 0) setCurrentRow(pos);
+    if (pos >= 0 && col >= 0 && pos < model_->rowCount() && col < model_->columnCount())
+        view_->setCurrentIndex(model_->index(pos, col));
+    else if (pos >= 0)
+        setCurrentRow(pos);
 }
 
 void DataGrid::setEditable(bool on) {
@@ -315,7 +327,11 @@ bool DataGrid::eventFilter(QObject* o, QEvent* e) {
     if (o == view_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && view_->editTriggers() != QAbstractItemView::NoEditTriggers) {
-            enterNext();
+            // an open cell editor commits on a queued call: move on after it, then type on in the grid
+            QTimer::singleShot(0, this, [this]() {
+                enterNext();
+                view_->setFocus();
+            });
             return true;
         }
     }

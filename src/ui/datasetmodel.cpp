@@ -53,6 +53,13 @@ void DatasetModel::reset() {
     beginResetModel();
     mapFields();
     endResetModel();
+    shownRows_ = rowCount();
+}
+
+bool DatasetModel::refreshValues() {
+    if (!ds_ || !ds_->isOpen() || ds_->recordCount() != shownRows_ || shownRows_ == 0) return false;
+    emit dataChanged(index(0, 0), index(shownRows_ - 1, columnCount() - 1));
+    return true;
 }
 
 int DatasetModel::fieldOf(int column) const { return column >= 0 && column < static_cast<int>(fieldIdx_.size()) ? fieldIdx_[column] : -1; }
@@ -160,7 +167,9 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     ds_->moveTo(index.row());
     ds_->setValue(f, v);
     emit dataChanged(index, index);
+    committing_ = true;
     emit valueEdited(index.row(), cols_[index.column()].field);
+    committing_ = false;
     return true;
 }
 

@@ -18,6 +18,10 @@ public:
     GridColumns& columnsRef() { return cols_; }
     // The dataset changed under the model (reopened, filtered, sorted, row added or removed).
     void reset();
+    // New values in the same rows: the views repaint without a reset (open editors stay); false
+    // when rows came or went and a reset is needed.
+    bool refreshValues();
+    bool committing() const { return committing_; }   // inside the reaction to an edited cell
     int fieldOf(int column) const;   // dataset field index, -1 when missing
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -37,6 +41,8 @@ signals:
     void valueEdited(int row, const QString& field);
 
 private:
+    int shownRows_ = 0;
+    bool committing_ = false;
     engine::Dataset* ds_ = nullptr;
     GridColumns cols_;
     std::vector<int> fieldIdx_;

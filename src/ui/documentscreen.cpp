@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -76,6 +77,7 @@ DocumentScreen::DocumentScreen(const QString& caption, const QString& reportName
     menu->addAction(QStringLiteral("打印预览"), this, [this]() { PreviewReport(report_, reportData(), this); });
     menu->addAction(QStringLiteral("打印设计"), this, [this]() { DesignReport(report_, reportData(), this); });
     print->setMenu(menu);
+    print->setAutoDefault(false);
     buttons_->addWidget(print);
     addButton(QStringLiteral("关闭"), [this]() { reject(); });
 }
@@ -92,9 +94,31 @@ void DocumentScreen::placeField(const QString& label, QWidget* w, int span) {
 
 QPushButton* DocumentScreen::addButton(const QString& text, std::function<void()> f) {
     auto* b = new QPushButton(text, this);
+    b->setAutoDefault(false);   // Enter moves through the lines; it never saves or closes the document
     connect(b, &QPushButton::clicked, this, [f]() { f(); });
     buttons_->addWidget(b);
     return b;
+}
+
+void DocumentScreen::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        QWidget* f = focusWidget();
+        if (f && (f == grid_->view() || grid_->view()->isAncestorOf(f)))
+            grid_->enterNext();
+        else
+            focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void DocumentScreen::showEvent(QShowEvent* e) {
+    // the document's own buttons too (filter bands): none of them is a default button
+    for (auto* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    QDialog::showEvent(e);
 }
 
 void DocumentScreen::setMaker(const QString& name) { maker_->setText(QStringLiteral("制单员：") + name); }

@@ -12,7 +12,9 @@
 
 class QGridLayout;
 class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
+class QShowEvent;
 class QPushButton;
 
 namespace ui {
@@ -51,6 +53,9 @@ public:
 
 protected:
     void done(int r) override;
+    // Enter never clicks a button: in the lines it moves to the next cell, elsewhere to the next input.
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void placeField(const QString& label, QWidget* w, int span);

@@ -3,7 +3,10 @@
 #include "support/appfixture.h"
 #include "warehouse/dbjl.h"
 #include "warehouse/screens/otherdocs.h"
+#include <QApplication>
 #include <QComboBox>
+#include <QTableView>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -53,4 +56,40 @@ TEST(OtherReceiptWindow, EnteredLinesSaveAndPrint) {
     EXPECT_TRUE(text.contains("SCR1")) << text.toStdString();
     EXPECT_TRUE(text.contains("6204")) << text.toStdString();
     EXPECT_TRUE(text.contains("752.5")) << text.toStdString();
+}
+
+TEST(OtherReceiptWindow, TypingAndEnterWalkThroughTheLine) {
+    AppFixture fx;
+    int a = std::stoi(fx.rows("select id from jc_wpinfo where wp_no = '6204'").at(0));
+    Tfrm_otherdoc w(true, 0);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.appendLine();
+    auto& rows = w.lineRows();
+    rows.moveTo(0);
+    rows.setValue("sub_wpid", engine::Value::integer(a));
+    rows.post();
+    w.lines()->refresh();
+    QTableView* v = w.lines()->view();
+    // keys go where the user's keys go: to the widget with the focus, the cell editor once it opens
+    auto type = [](const QString& text) {
+        for (QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    };
+    int qtyCol = -1;
+    for (int c = 0; c < int(w.lines()->columns().size()); ++c)
+        if (w.lines()->columns()[c].field == "sub_wpsl") qtyCol = c;
+    v->setFocus();
+    v->setCurrentIndex(v->model()->index(0, qtyCol));
+    type("100");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w.lines()->columns()[v->currentIndex().column()].field.toStdString(), "sub_wpdj");
+    EXPECT_TRUE(v->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    type("6.5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(rows.value(0, rows.fieldIndex("sub_wpsl")).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(rows.value(0, rows.fieldIndex("sub_wpdj")).toDouble(), 6.5);
+    EXPECT_DOUBLE_EQ(rows.value(0, rows.fieldIndex("sub_wpje")).toDouble(), 650);
+    EXPECT_TRUE(w.isVisible());
 }
