@@ -34,6 +34,10 @@ public:
     QStringList texts;
     int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : 1; }
     int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : static_cast<int>(texts.size()); }
+    // the totals row carries no row number
+    QVariant headerData(int, Qt::Orientation o, int role) const override {
+        return o == Qt::Vertical && role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+    }
     QVariant data(const QModelIndex& i, int role) const override {
         if (role == Qt::DisplayRole) return texts.value(i.column());
         if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
@@ -154,6 +158,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     footerModel_ = new FooterModel(this);
     footer_->setModel(footerModel_);
     footer_->horizontalHeader()->hide();
+    footer_->horizontalHeader()->setStretchLastSection(true);   // as the grid above
     footer_->verticalHeader()->setMinimumWidth(36);
     footer_->verticalHeader()->setDefaultSectionSize(22);
     footer_->setFixedHeight(24);
