@@ -136,3 +136,24 @@ TEST(OtherDocuments, ImportedRowsAndRefusals) {
     EXPECT_DOUBLE_EQ(pasted[1].qty, 4);
     EXPECT_TRUE(failure.isEmpty());
 }
+
+TEST(OtherDocuments, OutsourcedBatchesComeBackOnlyFromTheirPartner) {
+    AppFixture fx;
+    int a = itemId(fx, "6204");
+    int other = std::stoi(fx.rows("select top 1 id from jc_dwinfo where dw_lx = 'G' and isnull(dw_sfxj,'') <> '*' order by id desc").at(0));
+    OtherLine out{a, 50, 2};
+    out.batch = "B1";
+    SaveOtherDocument(&fx.conn(), doc(fx, false, "WW1", "委外出库", {out}));
+    OtherDocument back = doc(fx, true, "WW2", "委外入库", {out});
+    EXPECT_GT(SaveOtherDocument(&fx.conn(), back), 0);
+    // another batch, or the same batch from another partner, has no outsourcing issue to return to
+    OtherLine wrong = out;
+    wrong.batch = "B2";
+    OtherDocument bad = doc(fx, true, "WW3", "委外入库", {wrong});
+    EXPECT_THROW(SaveOtherDocument(&fx.conn(), bad), data::AppError);
+    bad.lines = {out};
+    bad.dwid = other;
+    EXPECT_THROW(SaveOtherDocument(&fx.conn(), bad), data::AppError);
+    EXPECT_EQ(fx.rows("select count(*) from dbjl where djbh = 'WW3'"), std::vector<std::string>{"0"});
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 2, a), 0);
+}

@@ -104,13 +104,13 @@ Tfrm_otherdoc::Tfrm_otherdoc(bool receipt, int id, QWidget* parent, bool opening
     };
     if (receipt)
         lines()->setColumns({col("wp_no", "物品代号", 100, true), col("wp_mc", "商品名称", 130, false, true), col("sub_scph", "批号", 80, false, true),
-                             col("wp_xh", "型号", 80, true), col("wp_gg", "规格", 90, true), col("wp_jldw", "计量单位", 60, true), col("sub_wpsl", "入库数量", 80, false, false, true),
+                             col("wp_xh", "型号", 80), col("wp_gg", "规格", 90), col("wp_jldw", "计量单位", 60, true), col("sub_wpsl", "入库数量", 80, false, false, true),
                              col("sub_wpdj", "单价", 70), col("sub_wpje", "金额", 90, true, false, true), col("sub_fzsl", "辅助数量", 70, false, false, true),
                              col("sub_kgs", "公斤数", 70), col("sub_zzl", "总重量", 70), col("wp_fzdw", "辅助单位", 60, true), col("kcs", "库存数量", 80, true),
                              col("sub_bz", "备注", 120)});
     else
         lines()->setColumns({col("wp_no", "物品代号", 100, false, true), col("wp_mc", "商品名称", 130, false, true), col("sub_scph", "批号", 80, false, true),
-                             col("wp_xh", "型号", 80, true), col("wp_gg", "规格", 90, true), col("wp_jldw", "计量单位", 60, true), col("sub_wpsl", "出库数量", 80, false, false, true),
+                             col("wp_xh", "型号", 80), col("wp_gg", "规格", 90), col("wp_jldw", "计量单位", 60, true), col("sub_wpsl", "出库数量", 80, false, false, true),
                              col("sub_wpdj", "成本价", 70), col("sub_wpje", "金额", 90, false, false, true), col("sub_kgs", "公斤数", 70), col("sub_zzl", "总重量", 70),
                              col("sub_fzsl", "辅助数量", 70, false, false, true), col("sub_a1", "颜色", 60), col("kcs", "库存数量", 80, true), col("sub_bz", "备注", 120)});
     lines()->setPickHandler([this](int row, const QString& field) { pick(row, field); });
