@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <sqlite3.h>
 #include <chrono>
+#include "benchsupport.h"
 #include <cstdio>
 #include <filesystem>
 
@@ -21,17 +22,7 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     data::TKWRTOOL::SetAppPath(QString::fromStdString(dir));
     {
-        engine::Connection m;
-        m.open("Initial Catalog=master;Data Source=" + dir + "/data");
-        std::string tpl = std::string(PMAIN_PROGRAM_DIR) + "NEWTPLBASE";
-        engine::Dataset names;
-        names.open(m, "RESTORE FILELISTONLY FROM DISK = '" + tpl + "'");
-        m.execute("RESTORE DATABASE bench FROM DISK = '" + tpl + "' WITH MOVE '" + names.value(0, 0).toString() + "' TO 'bench.mdf', MOVE '" +
-                  names.value(1, 0).toString() + "' TO 'bench.ldf'");
-        m.execute("create table his_file (fname varchar(50), fver varchar(50), fnr image)");
-        engine::Connection b;
-        b.open("Initial Catalog=bench;Data Source=" + dir + "/data");
-        b.execute("insert into kh_yhyinfo(kh_no,kh_xm,kh_ps,kh_isczy,kh_isgly) values ('00','管理员','',1,1)");
+        auto bench = RestoreBenchAccountSet(dir);
     }
     {
         sqlite3* h = nullptr;

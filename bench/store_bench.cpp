@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <algorithm>
 #include <chrono>
+#include "benchsupport.h"
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -92,17 +93,8 @@ int main(int argc, char** argv) {
     if (!keep || !fs::exists(dir + "/data/bench.mdf")) {
         fs::remove_all(dir);
         fs::create_directories(dir);
-        engine::Connection m;
-        m.open("Initial Catalog=master;Data Source=" + dir + "/data");
-        std::string tpl = std::string(PMAIN_PROGRAM_DIR) + "NEWTPLBASE";
-        engine::Dataset names;
-        names.open(m, "RESTORE FILELISTONLY FROM DISK = '" + tpl + "'");
-        m.execute("RESTORE DATABASE bench FROM DISK = '" + tpl + "' WITH MOVE '" + names.value(0, 0).toString() + "' TO 'bench.mdf', MOVE '" +
-                  names.value(1, 0).toString() + "' TO 'bench.ldf'");
-        m.execute("create table his_file (fname varchar(50), fver varchar(50), fnr image)");
-        engine::Connection b;
-        b.open("Initial Catalog=bench;Data Source=" + dir + "/data");
-        b.execute("insert into kh_yhyinfo(kh_no,kh_xm,kh_ps,kh_isczy,kh_isgly) values ('00','管理员','',1,1)");
+        auto bench = RestoreBenchAccountSet(dir);
+        engine::Connection& b = *bench;
         b.execute("insert into sys_czyqxb(ryid,frmmc,qxzt) select 1, frmmc, 1 from sys_qxb");
         b.execute("insert into SYSCS(ID,CSMC,VALUE1,ksrq,jsrq,nf,jwf) values (1,'开账标志',1,'2025-01-01','2025-12-31',2025,0)");
         b.execute("insert into SYSCS(ID,CSMC,VALUE1,ksrq,jsrq,nf,jwf) values (2,'开账标志',1,'2026-01-01','2026-12-31',2026,0)");
