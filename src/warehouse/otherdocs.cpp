@@ -108,8 +108,9 @@ std::vector<ImportedLine> ReadReceiptLines(engine::Connection* c, const data::Sh
             continue;
         }
         if (!number(sheet[r].value(20), l.qty) || !number(sheet[r].value(21), l.fzsl)) {
-            if (problems) *problems << QStringLiteral("第%1行：数量不是数字").arg(r + 1);
-            continue;
+            // a value that is not a number stops the import; the rows read before stay
+            if (problems) *problems << QStringLiteral("第%1行：数量不是数字，导入停止").arg(r + 1);
+            break;
         }
         out.push_back(l);
     }

@@ -38,8 +38,9 @@ int SaveOtherDocument(engine::Connection* c, const OtherDocument& d);
 double TruncatedQuantity(double a, double b);
 
 // Lines read from a spreadsheet for a receipt: from the second row, column C the item number,
-// column U the quantity and column V the secondary quantity. Rows whose item is unknown or whose
-// quantity is not a number are refused and reported with their row numbers.
+// column U the quantity and column V the secondary quantity. Rows whose item is unknown are skipped
+// and reported with their row numbers; a quantity that is not a number stops the import there (the
+// rows before it stay) and is reported with its row number.
 struct ImportedLine { int item; QString number, name, model, spec, unit, auxUnit; double qty, fzsl; };
 std::vector<ImportedLine> ReadReceiptLines(engine::Connection* c, const data::Sheet& sheet, QStringList* problems);
 // "批量导入": item numbers and quantities one per line; both boxes must hold as many lines.

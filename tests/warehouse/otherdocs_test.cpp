@@ -120,12 +120,15 @@ TEST(OtherDocuments, ImportedRowsAndRefusals) {
     workbook_close(wb);
     QStringList problems;
     auto lines = ReadReceiptLines(&fx.conn(), data::ReadSpreadsheet(file), &problems);
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 1u);   // the row after the bad quantity is not read
     EXPECT_EQ(lines[0].number, "6204");
     EXPECT_DOUBLE_EQ(lines[0].qty, 12);
     EXPECT_DOUBLE_EQ(lines[0].fzsl, 3);
-    EXPECT_DOUBLE_EQ(lines[1].qty, 7.5);
-    EXPECT_EQ(problems, (QStringList{"第3行：物品编号 NOSUCH 不存在", "第4行：数量不是数字"}));
+    EXPECT_EQ(problems, (QStringList{"第3行：物品编号 NOSUCH 不存在", "第4行：数量不是数字，导入停止"}));
+    // a quote in a number is only a number that is not found
+    problems.clear();
+    EXPECT_TRUE(ReadReceiptLines(&fx.conn(), data::Sheet{{}, {"", "", "x' or '1'='1", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "1"}}, &problems).empty());
+    EXPECT_EQ(problems.size(), 1);
 
     QString failure;
     EXPECT_TRUE(ReadPastedLines(&fx.conn(), {"6204", "6205"}, {"1"}, &failure).empty());

@@ -358,7 +358,7 @@ void Tfrm_otherdoc::importSheet(const QString& file) {
         }
         TKWRTOOL::HideWait();
         lines()->refresh();
-        if (!problems.isEmpty()) TKWRTOOL::Inform(QStringLiteral("导入 %1 行，拒绝 %2 行\n").arg(rows.size()).arg(problems.size()) + problems.join(QLatin1Char('\n')));
+        if (!problems.isEmpty()) TKWRTOOL::Inform(QStringLiteral("导入 %1 行\n").arg(rows.size()) + problems.join(QLatin1Char('\n')));
     } catch (const std::exception& e) {
         TKWRTOOL::HideWait();
         TKWRTOOL::Inform(data::MessageOf(e));
