@@ -63,8 +63,8 @@ bool Tfrm_ztgl::ensureList() {
 void Tfrm_ztgl::choose() {
     if (!list_.isOpen() || list_.isEmpty()) return;
     int row = std::max(0, ui_->grid->currentRow());
-    QString db = data::fromStd(list_.value(row, list_.fieldIndex("DBNAME")).toString());
-    QString full = data::fromStd(list_.value(row, list_.fieldIndex("FULLNAME")).toString());
+    QString db = data::CellText(list_, row, "DBNAME");
+    QString full = data::CellText(list_, row, "FULLNAME");
     TKWRTOOL::WriteDatabaseSetting(db);
     TKWRTOOL::WriteSetting(QStringLiteral("system"), QStringLiteral("sydw"), full);
     accept();
@@ -86,7 +86,7 @@ void Tfrm_ztgl::deleteAccountSet() {
     list_.moveTo(row);
     try {
         TKWRTOOL tool(&conn_);
-        tool.ExecSql(QStringLiteral("delete from MYCWZT where dbname=") + data::SqlText(data::fromStd(list_.value(row, list_.fieldIndex("DBNAME")).toString())));
+        tool.ExecSql(QStringLiteral("delete from MYCWZT where dbname=") + data::SqlText(data::CellText(list_, row, "DBNAME")));
     } catch (const std::exception& e) {
         TKWRTOOL::Inform(data::MessageOf(e));
     }

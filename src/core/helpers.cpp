@@ -74,8 +74,8 @@ QString NextDocumentNumber(int digits, const QString& key) {
         engine::Dataset q;
         Tool->OpenSql(q, QStringLiteral("select * from xt_js where js_tb=") + SqlText(key));
         if (q.recordCount() == 0) throw data::AppError(QStringLiteral("错误:单据编号规则 ") + key + QStringLiteral(" 不存在"));
-        QString prefix = data::fromStd(q.value(0, q.fieldIndex("js_zy")).toString());
-        QString hm = data::fromStd(q.value(0, q.fieldIndex("js_hm")).toString());
+        QString prefix = data::CellText(q, 0, "js_zy");
+        QString hm = data::CellText(q, 0, "js_hm");
         QString first = today + TKWRTOOL::ZeroPad(QStringLiteral("1"), digits);
         if (hm.isEmpty() || hm.size() != digits + 8 || hm.left(8) != today) {
             Tool->ExecSql(QStringLiteral("update xt_js set js_hm=") + first + QStringLiteral(" where js_tb=") + SqlText(key));

@@ -14,6 +14,21 @@
 
 namespace data {
 
+QString CellText(const engine::Dataset& d, int row, const char* field) {
+    int f = d.fieldIndex(field);
+    return f < 0 ? QString() : fromStd(d.value(row, f).toString());
+}
+
+double CellNumber(const engine::Dataset& d, int row, const char* field) {
+    int f = d.fieldIndex(field);
+    return f < 0 ? 0 : d.value(row, f).toDouble();
+}
+
+int CellInt(const engine::Dataset& d, int row, const char* field) {
+    int f = d.fieldIndex(field);
+    return f < 0 ? 0 : static_cast<int>(d.value(row, f).toInt());
+}
+
 QDate DateOf(const engine::Value& v) {
     if (v.isNull()) return {};
     QString s = fromStd(v.toString());

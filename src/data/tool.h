@@ -87,6 +87,10 @@ private:
 
 inline std::string toStd(const QString& s) { return s.toUtf8().toStdString(); }
 inline QString fromStd(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+// A cell of a dataset by field name; a field the dataset lacks reads as empty / 0.
+QString CellText(const engine::Dataset& d, int row, const char* field);
+double CellNumber(const engine::Dataset& d, int row, const char* field);
+int CellInt(const engine::Dataset& d, int row, const char* field);
 QDate DateOf(const engine::Value& v);
 QDateTime DateTimeOf(const engine::Value& v);
 

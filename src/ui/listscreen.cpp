@@ -97,9 +97,20 @@ void ListScreen::updateStatus() {
     status_->setText(d ? data::TKWRTOOL::RecordPositionText(*d) : QString());
 }
 
+void ListScreen::showRows(engine::Dataset& rows, const QString& sql, const engine::Params& params, DataGrid* into) {
+    data::Tool->OpenSql(rows, sql, params);
+    (into ? into : grid_)->setDataset(&rows);
+    updateStatus();
+}
+
+void ListScreen::addExport(DataGrid* of) {
+    DataGrid* g = of ? of : grid_;
+    addAction(QStringLiteral("导出Excel"), [this, g]() { ExportGridToExcel(*g, this); }, QStringLiteral("x-office-spreadsheet"));
+}
+
 void ListScreen::addPrintAndExport(const QString& printTitle) {
     addAction(QStringLiteral("打印"), [this, printTitle]() { PrintGrid(*grid_, printTitle, this); }, QStringLiteral("document-print"));
-    addAction(QStringLiteral("导出Excel"), [this]() { ExportGridToExcel(*grid_, this); }, QStringLiteral("x-office-spreadsheet"));
+    addExport();
 }
 
 void ListScreen::closeScreen() {

@@ -38,6 +38,10 @@ public:
     DataGrid* lowerGrid() const { return lower_; }
     QToolBar* toolBar() const { return bar_; }
     void updateStatus();
+    // Opens the statement into rows and shows them in a grid (the upper one unless told), with the status.
+    void showRows(engine::Dataset& rows, const QString& sql, const engine::Params& params = {}, DataGrid* into = nullptr);
+    // "导出Excel" over a grid (the upper one unless told).
+    void addExport(DataGrid* of = nullptr);
     // "打印" and "导出Excel" over the upper grid with the given print title.
     void addPrintAndExport(const QString& printTitle);
     // Closing: a docked screen gives its tab back; a window closes.

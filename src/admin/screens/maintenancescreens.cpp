@@ -33,10 +33,8 @@ Tfrm_rzjl::Tfrm_rzjl(QWidget* parent) : ListScreen(QStringLiteral("日志信息"
 }
 
 void Tfrm_rzjl::Query() {
-    Tool->OpenSql(log_, QStringLiteral(" select * from XT_RZJL   where czrq >= ") + TKWRTOOL::SqlDate(dateFrom()) + QStringLiteral(" and czrq <= ") +
+    showRows(log_, QStringLiteral(" select * from XT_RZJL   where czrq >= ") + TKWRTOOL::SqlDate(dateFrom()) + QStringLiteral(" and czrq <= ") +
                             TKWRTOOL::SqlDate(dateTo()) + QStringLiteral(" order by czrq, ID"));
-    grid()->setDataset(&log_);
-    updateStatus();
 }
 
 void Tfrm_rzjl::ClearLog() {

@@ -43,9 +43,7 @@ Tfrm_yhy::Tfrm_yhy(QWidget* parent) : ListScreen(QStringLiteral("业务员管理
 }
 
 void Tfrm_yhy::Reopen() {
-    Tool->OpenSql(list_, QStringLiteral("select * from kh_yhyinfo "));
-    grid()->setDataset(&list_);
-    updateStatus();
+    showRows(list_, QStringLiteral("select * from kh_yhyinfo "));
 }
 
 void Tfrm_yhy::add() {
@@ -58,11 +56,11 @@ void Tfrm_yhy::add() {
 void Tfrm_yhy::editRow() {
     int row = grid()->currentRow();
     if (row < 0) return;
-    if (data::fromStd(list_.value(row, list_.fieldIndex("kh_no")).toString()).trimmed() == QStringLiteral("00")) {
+    if (data::CellText(list_, row, "kh_no").trimmed() == QStringLiteral("00")) {
         TKWRTOOL::Inform(QStringLiteral("管理员不能编辑!!!"));
         return;
     }
-    int key = static_cast<int>(list_.value(row, list_.fieldIndex("autoid")).toInt());
+    int key = data::CellInt(list_, row, "autoid");
     Tfrm_yhydj dlg(key, this);
     if (dlg.exec() != QDialog::Accepted) return;
     Reopen();
@@ -75,12 +73,12 @@ void Tfrm_yhy::remove() {
         TKWRTOOL::Inform(QStringLiteral("没有要删除的记录"));
         return;
     }
-    if (data::fromStd(list_.value(row, list_.fieldIndex("kh_no")).toString()).trimmed() == QStringLiteral("00")) {
+    if (data::CellText(list_, row, "kh_no").trimmed() == QStringLiteral("00")) {
         TKWRTOOL::Inform(QStringLiteral("管理员不能删除"));
         return;
     }
     if (!TKWRTOOL::Confirm(QStringLiteral("是否删除当前记录"))) return;
-    int key = static_cast<int>(list_.value(row, list_.fieldIndex("autoid")).toInt());
+    int key = data::CellInt(list_, row, "autoid");
     bool ok = core::SaveInTransaction([&]() {
         Tkh_yhyinfo op(&data::DM->adoc, key);
         op.Delete();
@@ -93,7 +91,7 @@ void Tfrm_yhy::remove() {
 void Tfrm_yhy::rights() {
     int row = grid()->currentRow();
     if (list_.isEmpty() || row < 0) return;
-    Tfrm_yhyqx dlg(static_cast<int>(list_.value(row, list_.fieldIndex("autoid")).toInt()), this);
+    Tfrm_yhyqx dlg(data::CellInt(list_, row, "autoid"), this);
     dlg.exec();
 }
 

@@ -106,7 +106,7 @@ Tfrm_wpfl::Tfrm_wpfl(Mode mode, QWidget* parent) : ListScreen(QStringLiteral("�
         addAction(QStringLiteral("物料清单"), [this]() {
             int row = grid()->currentRow();
             if (row < 0) return;
-            if (data::fromStd(items_.value(row, items_.fieldIndex("WP_SFXJ")).toString()) == QStringLiteral("*")) {
+            if (data::CellText(items_, row, "WP_SFXJ") == QStringLiteral("*")) {
                 TKWRTOOL::Inform(QStringLiteral("有下一级节点了,故不能创建生产模块!!!"));
                 return;
             }
@@ -143,9 +143,7 @@ Tfrm_wpfl::Tfrm_wpfl(Mode mode, QWidget* parent) : ListScreen(QStringLiteral("�
 
 void Tfrm_wpfl::list(const QString& where) {
     lastWhere_ = where;
-    Tool->OpenSql(items_, QString::fromUtf8(kItemSelect) + where);
-    grid()->setDataset(&items_);
-    updateStatus();
+    showRows(items_, QString::fromUtf8(kItemSelect) + where);
 }
 
 void Tfrm_wpfl::OpenLevel(const QString& code) {
@@ -195,9 +193,9 @@ void Tfrm_wpfl::Reopen() {
 
 void Tfrm_wpfl::activate(int row) {
     if (row < 0) return;
-    QString flag = data::fromStd(items_.value(row, items_.fieldIndex("WP_SFXJ")).toString());
+    QString flag = data::CellText(items_, row, "WP_SFXJ");
     if (flag == QStringLiteral("*")) {
-        OpenLevel(data::fromStd(items_.value(row, items_.fieldIndex("WP_CCBM")).toString()));
+        OpenLevel(data::CellText(items_, row, "WP_CCBM"));
         return;
     }
     if (mode_ == Pick) choose();
@@ -206,11 +204,11 @@ void Tfrm_wpfl::activate(int row) {
 void Tfrm_wpfl::choose() {
     int row = grid()->currentRow();
     if (row < 0) return;
-    if (data::fromStd(items_.value(row, items_.fieldIndex("WP_SFXJ")).toString()) == QStringLiteral("*")) {
+    if (data::CellText(items_, row, "WP_SFXJ") == QStringLiteral("*")) {
         activate(row);
         return;
     }
-    chosen_ = {static_cast<int>(items_.value(row, items_.fieldIndex("ID")).toInt())};
+    chosen_ = {data::CellInt(items_, row, "ID")};
     emit chosen();
 }
 
@@ -244,7 +242,7 @@ void Tfrm_wpfl::addItem(bool asChild) {
     int row = grid()->currentRow();
     if (asChild) {
         if (row < 0) return;
-        parent = data::fromStd(items_.value(row, items_.fieldIndex("WP_CCBM")).toString());
+        parent = data::CellText(items_, row, "WP_CCBM");
     }
     Tfrm_wpdj dlg(0, parent, this);
     if (!asChild && row >= 0) {
@@ -259,7 +257,7 @@ void Tfrm_wpfl::addItem(bool asChild) {
 void Tfrm_wpfl::editItem() {
     int row = grid()->currentRow();
     if (row < 0) return;
-    int key = static_cast<int>(items_.value(row, items_.fieldIndex("ID")).toInt());
+    int key = data::CellInt(items_, row, "ID");
     Tfrm_wpdj dlg(key, QString(), this);
     if (dlg.exec() != QDialog::Accepted) return;
     list(lastWhere_);
@@ -272,7 +270,7 @@ void Tfrm_wpfl::removeItem() {
         TKWRTOOL::Inform(QStringLiteral("没有要删除的记录"));
         return;
     }
-    int key = static_cast<int>(items_.value(row, items_.fieldIndex("ID")).toInt());
+    int key = data::CellInt(items_, row, "ID");
     if (!core::SaveInTransaction([&]() {
             TJC_WPINFO item(&data::DM->adoc, 0, key);
             item.Delete();
@@ -596,8 +594,8 @@ void Tfrm_wpsel::Query(const QString& text) {
 
 void Tfrm_wpsel::Down(int row) {
     if (row < 0) return;
-    if (data::fromStd(items_.value(row, items_.fieldIndex("WP_SFXJ")).toString()) == QStringLiteral("*")) {
-        QString code = data::fromStd(items_.value(row, items_.fieldIndex("WP_CCBM")).toString());
+    if (data::CellText(items_, row, "WP_SFXJ") == QStringLiteral("*")) {
+        QString code = data::CellText(items_, row, "WP_CCBM");
         levels_.push_back(code);
         list(QStringLiteral("select * from JC_WPINFO where wp_sjbm=") + SqlText(code) + QStringLiteral(" and isnull(wp_tyf,0)=0 order by wp_no asc"));
         return;
@@ -687,14 +685,14 @@ Tfrm_wllbgl::Tfrm_wllbgl(bool pickMode, QWidget* parent) : ListScreen(QStringLit
         int row = grid()->currentRow();
         if (row < 0) return;
         if (!TKWRTOOL::Confirm(QStringLiteral("删除当前记录吗"))) return;
-        QString code = data::fromStd(rows_.value(row, rows_.fieldIndex("lbbh")).toString());
+        QString code = data::CellText(rows_, row, "lbbh");
         if (core::SaveInTransaction([&]() { TJC_WLLB c(&data::DM->adoc, code); c.Delete(); }, QStringLiteral("删除成功"))) Reopen();
     }, QStringLiteral("list-remove"));
     if (pickMode) {
         addAction(QStringLiteral("选择"), [this]() {
             int row = grid()->currentRow();
             if (row < 0) return;
-            chosen_ = data::fromStd(rows_.value(row, rows_.fieldIndex("lbbh")).toString());
+            chosen_ = data::CellText(rows_, row, "lbbh");
             emit chosen();
         }, QStringLiteral("emblem-default"));
     }
@@ -705,15 +703,13 @@ Tfrm_wllbgl::Tfrm_wllbgl(bool pickMode, QWidget* parent) : ListScreen(QStringLit
 }
 
 void Tfrm_wllbgl::Reopen() {
-    Tool->OpenSql(rows_, QStringLiteral("select * from JC_WLLB order by lbbh"));
-    grid()->setDataset(&rows_);
-    updateStatus();
+    showRows(rows_, QStringLiteral("select * from JC_WLLB order by lbbh"));
 }
 
 void Tfrm_wllbgl::editCategory(bool isNew) {
     int row = grid()->currentRow();
     if (!isNew && row < 0) return;
-    QString code = isNew ? QString() : data::fromStd(rows_.value(row, rows_.fieldIndex("lbbh")).toString());
+    QString code = isNew ? QString() : data::CellText(rows_, row, "lbbh");
     QDialog dlg(this);
     dlg.setWindowTitle(QStringLiteral("类别登记"));
     auto* f = new QFormLayout(&dlg);
@@ -727,7 +723,7 @@ void Tfrm_wllbgl::editCategory(bool isNew) {
     f->addRow(QStringLiteral("类别名称："), edName);
     if (!isNew) {
         edCode->setText(code);
-        edName->setText(data::fromStd(rows_.value(row, rows_.fieldIndex("lbmc")).toString()));
+        edName->setText(data::CellText(rows_, row, "lbmc"));
     }
     auto* ok = new QPushButton(QStringLiteral("保存"), &dlg);
     f->addRow(QString(), ok);
@@ -816,7 +812,7 @@ Tfrm_hpwpinfo::Tfrm_hpwpinfo(QWidget* parent) : ListScreen(QStringLiteral("物�
     addAction(QStringLiteral("删除"), [this]() {
         int row = lowerGrid()->currentRow();
         if (row < 0 || !TKWRTOOL::Confirm(QStringLiteral("删除当前记录吗?"))) return;
-        int key = static_cast<int>(merged_.value(row, merged_.fieldIndex("autoid")).toInt());
+        int key = data::CellInt(merged_, row, "autoid");
         if (core::SaveInTransaction([&]() { TJC_HPWPINFO m(&data::DM->adoc, key); m.Delete(); }, QStringLiteral("删除成功"))) showMerged();
     }, QStringLiteral("list-remove"));
     addAction(QStringLiteral("导出EXCEL"), [this]() { ui::ExportGridToExcel(lowerGrid()->view()->hasFocus() ? *lowerGrid() : *grid(), this); },
@@ -832,7 +828,7 @@ Tfrm_hpwpinfo::Tfrm_hpwpinfo(QWidget* parent) : ListScreen(QStringLiteral("物�
 int Tfrm_hpwpinfo::currentTarget() const {
     int row = grid()->currentRow();
     if (row < 0 && targets_.recordCount() > 0) row = 0;
-    return row < 0 ? 0 : static_cast<int>(targets_.value(row, targets_.fieldIndex("ID")).toInt());
+    return row < 0 ? 0 : data::CellInt(targets_, row, "ID");
 }
 
 void Tfrm_hpwpinfo::Reopen() {

@@ -34,8 +34,6 @@ using data::Tool;
 namespace master {
 
 namespace {
-QString text(engine::Dataset& d, int row, const char* f) { return data::fromStd(d.value(row, d.fieldIndex(f)).toString()); }
-int integer(engine::Dataset& d, int row, const char* f) { return static_cast<int>(d.value(row, d.fieldIndex(f)).toInt()); }
 QLineEdit* addSearch(ui::ListScreen* s, const QString& label, std::function<void()> run) {
     auto* band = s->filterBand();
     band->parentWidget()->show();
@@ -70,12 +68,12 @@ Tfrm_khinfo::Tfrm_khinfo(QWidget* parent) : ListScreen(QStringLiteral("单位资
         updateStatus();
     }, QStringLiteral("edit-find"));
     addAction(QStringLiteral("取消查找"), [this]() { rows_.setFilter(""); grid()->refresh(); updateStatus(); }, QStringLiteral("edit-clear"));
-    addAction(QStringLiteral("导出Excel"), [this]() { ui::ExportGridToExcel(*grid(), this); }, QStringLiteral("x-office-spreadsheet"));
+    addExport();
     addAction(QStringLiteral("返回"), [this]() { Back(); }, QStringLiteral("go-up"));
     grid()->setColumns({{"dw_sfxj", "标志", 40}, {"dw_no", "单位编号", 100}, {"dw_mc", "单位名称", 220}, {"dw_lxr", "联系人", 90},
                         {"dw_lxdh", "联系电话", 120}, {"dw_lx", "类型", 50}});
     connect(grid(), &ui::DataGrid::rowDoubleClicked, this, [this](int row) {
-        QString code = text(rows_, row, "dw_bcbm");
+        QString code = data::CellText(rows_, row, "dw_bcbm");
         if (Tool->ScalarInt(QStringLiteral("select count(*) from JC_DWINFO where dw_sjbm like ") + SqlText(code)) > 0) OpenLevel(code);
     });
     grid()->view()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -102,9 +100,7 @@ void Tfrm_khinfo::OpenLevel(const QString& code) {
 }
 
 void Tfrm_khinfo::Reopen() {
-    Tool->OpenSql(rows_, lastSql_ + QStringLiteral(" order by dw_bcbm"));
-    grid()->setDataset(&rows_);
-    updateStatus();
+    showRows(rows_, lastSql_ + QStringLiteral(" order by dw_bcbm"));
 }
 
 void Tfrm_khinfo::Back() {
@@ -127,10 +123,10 @@ void Tfrm_khinfo::edit(int mode) {
     }
     if (mode == 2 && row < 0) return;
     bool ok = mode == 0   ? EditPartner(this, 0, level())
-              : mode == 1 ? EditPartner(this, 0, text(rows_, row, "dw_bcbm"), text(rows_, row, "dw_lx"))
-                          : EditPartner(this, integer(rows_, row, "ID"), QString());
+              : mode == 1 ? EditPartner(this, 0, data::CellText(rows_, row, "dw_bcbm"), data::CellText(rows_, row, "dw_lx"))
+                          : EditPartner(this, data::CellInt(rows_, row, "ID"), QString());
     if (!ok) return;
-    int key = mode == 2 ? integer(rows_, row, "ID") : 0;
+    int key = mode == 2 ? data::CellInt(rows_, row, "ID") : 0;
     Reopen();
     if (key && rows_.locate({"id"}, {engine::Value::integer(key)})) grid()->setCurrentRow(rows_.position());
     else grid()->setCurrentRow(rows_.recordCount() - 1);
@@ -143,7 +139,7 @@ void Tfrm_khinfo::remove() {
         return;
     }
     if (!TKWRTOOL::Confirm(QStringLiteral("确定删除当前单位资料吗？"))) return;
-    int key = integer(rows_, row, "ID");
+    int key = data::CellInt(rows_, row, "ID");
     if (core::SaveInTransaction([&]() { TJC_DWINFO p(&data::DM->adoc, key); p.Delete(); }, QString())) Reopen();
 }
 
@@ -225,17 +221,15 @@ Tfrm_dwinfo::Tfrm_dwinfo(bool customersOnly, QWidget* parent) : ListScreen(QStri
 
 void Tfrm_dwinfo::Search(const QString& t) {
     QString like = data::SqlLikeText(t.trimmed());
-    Tool->OpenSql(rows_, QStringLiteral("select * from JC_DWINFO where (dw_lxr like ") + like + QStringLiteral(" or dw_mc like ") + like +
+    showRows(rows_, QStringLiteral("select * from JC_DWINFO where (dw_lxr like ") + like + QStringLiteral(" or dw_mc like ") + like +
                              QStringLiteral(" or dw_no like ") + like + QStringLiteral(") and isnull(dw_sfxj,'') <>'*' ") +
                              (customers_ ? QStringLiteral("and dw_lx='K' ") : QString()) + QStringLiteral("and isnull(dw_tyf,0) = 0 order by dw_bcbm"));
-    grid()->setDataset(&rows_);
-    updateStatus();
 }
 
 bool Tfrm_dwinfo::Choose() {
     int row = grid()->currentRow();
-    if (rows_.isEmpty() || row < 0 || text(rows_, row, "dw_sfxj") == QStringLiteral("*")) return false;
-    chosen_ = integer(rows_, row, "ID");
+    if (rows_.isEmpty() || row < 0 || data::CellText(rows_, row, "dw_sfxj") == QStringLiteral("*")) return false;
+    chosen_ = data::CellInt(rows_, row, "ID");
     return true;
 }
 
@@ -258,12 +252,12 @@ Tfrm_ckinfo::Tfrm_ckinfo(QWidget* parent) : ListScreen(QStringLiteral("仓库资
     addAction(QStringLiteral("删除"), [this]() {
         int row = grid()->currentRow();
         if (row < 0 || !TKWRTOOL::Confirm(QStringLiteral("确定删除当前记录吗"))) return;
-        int key = integer(rows_, row, "ID");
+        int key = data::CellInt(rows_, row, "ID");
         if (core::SaveInTransaction([&]() { TJC_CKINFO w(&data::DM->adoc, key); w.Delete(); }, QStringLiteral("删除成功"))) Reopen();
     }, QStringLiteral("list-remove"));
     addAction(QStringLiteral("选择"), [this]() { if (grid()->currentRow() >= 0) acceptPick(); }, QStringLiteral("emblem-default"));
     addAction(QStringLiteral("返回"), [this]() { closeScreen(); }, QStringLiteral("go-previous"));
-    addAction(QStringLiteral("导出Excel"), [this]() { ui::ExportGridToExcel(*grid(), this); }, QStringLiteral("x-office-spreadsheet"));
+    addExport();
     grid()->setColumns({{"CK_NO", "仓库编号", 80}, {"CK_MC", "仓库名称", 160}, {"ck_zhf", "转换调拨否", 90}, {"ck_gdcxf", "单个物品查询中隐藏", 130},
                         {"ck_tyf", "停用否", 60}, {"ck_yxfs", "允许负数", 70}});
     Reopen();
@@ -271,15 +265,13 @@ Tfrm_ckinfo::Tfrm_ckinfo(QWidget* parent) : ListScreen(QStringLiteral("仓库资
 }
 
 void Tfrm_ckinfo::Reopen() {
-    Tool->OpenSql(rows_, QStringLiteral("select * from JC_CKINFO order by ck_no asc"));
-    grid()->setDataset(&rows_);
-    updateStatus();
+    showRows(rows_, QStringLiteral("select * from JC_CKINFO order by ck_no asc"));
 }
 
 void Tfrm_ckinfo::edit(bool isNew) {
     int row = grid()->currentRow();
     if (!isNew && (rows_.isEmpty() || row < 0)) return;
-    int key = isNew ? 0 : integer(rows_, row, "ID");
+    int key = isNew ? 0 : data::CellInt(rows_, row, "ID");
     TJC_CKINFO w(&data::DM->adoc);
     if (key) w.Load(key);
     ui::FormDialog dlg(QStringLiteral("仓库资料登记"), this);
@@ -327,7 +319,7 @@ std::vector<int> PickWarehouses(QWidget* parent) {
     std::vector<int> out;
     if (s.execModal(parent, QSize(420, 420)) != QDialog::Accepted) return out;
     for (int r = 0; r < rows.recordCount(); ++r)
-        if (rows.value(r, rows.fieldIndex("ck_chk")).toInt()) out.push_back(integer(rows, r, "ID"));
+        if (rows.value(r, rows.fieldIndex("ck_chk")).toInt()) out.push_back(data::CellInt(rows, r, "ID"));
     return out;
 }
 
@@ -380,8 +372,8 @@ bool Tfrm_ryinfo::SaveRow(int row) {
     bool ok = core::SaveInTransaction([&]() {
         TJC_RYINFO p(&data::DM->adoc);
         if (!old.isNull()) p.Load(data::fromStd(old.toString()));
-        p.set("rybh", text(rows_, row, "rybh").trimmed());
-        p.set("ryxm", text(rows_, row, "ryxm").trimmed());
+        p.set("rybh", data::CellText(rows_, row, "rybh").trimmed());
+        p.set("ryxm", data::CellText(rows_, row, "ryxm").trimmed());
         p.set("iswxdwf", outsourcing_);
         p.Save();
     }, QString());
@@ -394,7 +386,7 @@ bool Tfrm_ryinfo::SaveRow(int row) {
 }
 
 bool Tfrm_ryinfo::DeleteRow(int row) {
-    QString number = row < static_cast<int>(before_.size()) && !before_[row].isNull() ? data::fromStd(before_[row].toString()) : text(rows_, row, "rybh");
+    QString number = row < static_cast<int>(before_.size()) && !before_[row].isNull() ? data::fromStd(before_[row].toString()) : data::CellText(rows_, row, "rybh");
     bool ok = core::SaveInTransaction([&]() { TJC_RYINFO p(&data::DM->adoc, number); p.Delete(); }, QString());
     if (!ok) {
         TKWRTOOL::Inform(QStringLiteral("删除失败"));
@@ -417,7 +409,7 @@ Tfrm_ryinfogl::Tfrm_ryinfogl(QWidget* parent) : ListScreen(QStringLiteral("人�
     addAction(QStringLiteral("删除"), [this]() {
         int row = grid()->currentRow();
         if (rows_.isEmpty() || row < 0 || !TKWRTOOL::Confirm(QStringLiteral("删除当前记录吗?"))) return;
-        QString number = text(rows_, row, "rybh");
+        QString number = data::CellText(rows_, row, "rybh");
         if (core::SaveInTransaction([&]() { TJC_RYINFO p(&data::DM->adoc, number); p.Delete(); }, QStringLiteral("删除成功!"))) Reopen();
     }, QStringLiteral("list-remove"));
     addAction(QStringLiteral("显示停用"), [this]() { showDisabled_ = !showDisabled_; search_.clear(); Reopen(); }, QStringLiteral("view-restore"));
@@ -434,28 +426,28 @@ Tfrm_ryinfogl::Tfrm_ryinfogl(QWidget* parent) : ListScreen(QStringLiteral("人�
         Reopen();
     }, QStringLiteral("document-open"));
     addAction(QStringLiteral("选择"), [this]() { if (!rows_.isEmpty()) acceptPick(); }, QStringLiteral("emblem-default"));
-    addAction(QStringLiteral("导出Excel"), [this]() { ui::ExportGridToExcel(*grid(), this); }, QStringLiteral("x-office-spreadsheet"));
+    addExport();
     addAction(QStringLiteral("返回"), [this]() { closeScreen(); }, QStringLiteral("go-previous"));
     grid()->setColumns({{"rybh", "人员编号", 90}, {"ryxm", "姓名", 140}, {"tyf", "停用否", 60}});
     Reopen();
 }
 
 void Tfrm_ryinfogl::Reopen() {
+    QString sql;
     if (showDisabled_)
-        Tool->OpenSql(rows_, QStringLiteral("select * from JC_RYINFO where iswxdwf = 0  and isnull(tyf,0)= 1    order by rybh "));
+        sql = QStringLiteral("select * from JC_RYINFO where iswxdwf = 0  and isnull(tyf,0)= 1    order by rybh ");
     else if (!search_.isEmpty())
-        Tool->OpenSql(rows_, QStringLiteral("select * from JC_RYINFO where iswxdwf = 0  and isnull(tyf,0)=0   and (rybh like ") + data::SqlLikeText(search_) +
-                                 QStringLiteral(" or ryxm like ") + data::SqlLikeText(search_) + QStringLiteral(")   order by rybh "));
+        sql = QStringLiteral("select * from JC_RYINFO where iswxdwf = 0  and isnull(tyf,0)=0   and (rybh like ") + data::SqlLikeText(search_) +
+              QStringLiteral(" or ryxm like ") + data::SqlLikeText(search_) + QStringLiteral(")   order by rybh ");
     else
-        Tool->OpenSql(rows_, QStringLiteral(" select * from JC_RYINFO where iswxdwf = 0 and isnull(tyf,0) = 0 order by rybh   "));
-    grid()->setDataset(&rows_);
-    updateStatus();
+        sql = QStringLiteral(" select * from JC_RYINFO where iswxdwf = 0 and isnull(tyf,0) = 0 order by rybh   ");
+    showRows(rows_, sql);
 }
 
 void Tfrm_ryinfogl::edit(bool isNew) {
     int row = grid()->currentRow();
     if (!isNew && (rows_.isEmpty() || row < 0)) return;
-    QString number = isNew ? QString() : text(rows_, row, "rybh");
+    QString number = isNew ? QString() : data::CellText(rows_, row, "rybh");
     TJC_RYINFO p(&data::DM->adoc);
     if (!isNew) p.Load(number);
     ui::FormDialog dlg(QStringLiteral("人员登记"), this);
@@ -504,7 +496,7 @@ Tfrm_gxinfo::Tfrm_gxinfo(QWidget* parent) : ListScreen(QStringLiteral("工序管
     addAction(QStringLiteral("删除"), [this]() {
         int row = lowerGrid()->currentRow();
         if (row < 0) return;
-        QString number = text(processes_, row, "GXBH");
+        QString number = data::CellText(processes_, row, "GXBH");
         if (core::SaveInTransaction([&]() { TJC_GXINFO p(&data::DM->adoc, number); p.Delete(); }, QStringLiteral("删除成功!!!"))) showProcesses();
     }, QStringLiteral("list-remove"));
     addAction(QStringLiteral("刷新"), [this]() { Reopen(); }, QStringLiteral("view-refresh"));
@@ -529,7 +521,7 @@ void Tfrm_gxinfo::Reopen() {
 void Tfrm_gxinfo::showProcesses() {
     Tool->OpenSql(processes_, QStringLiteral("select * from JC_GXINFO order by  gxbh"));
     int row = grid()->currentRow();
-    if (row >= 0) processes_.setFilter(data::toStd(QStringLiteral("gzmc = ") + SqlText(text(types_, row, "gzmc"))));
+    if (row >= 0) processes_.setFilter(data::toStd(QStringLiteral("gzmc = ") + SqlText(data::CellText(types_, row, "gzmc"))));
     lowerGrid()->setDataset(&processes_);
     updateStatus();
 }
@@ -537,11 +529,11 @@ void Tfrm_gxinfo::showProcesses() {
 void Tfrm_gxinfo::edit(bool isNew) {
     int row = lowerGrid()->currentRow();
     if (!isNew && (processes_.isEmpty() || row < 0)) return;
-    QString number = isNew ? QString() : text(processes_, row, "GXBH");
+    QString number = isNew ? QString() : data::CellText(processes_, row, "GXBH");
     TJC_GXINFO p(&data::DM->adoc);
     if (!isNew) p.Load(number);
     int typeRow = grid()->currentRow();
-    QString type = isNew ? (typeRow >= 0 ? text(types_, typeRow, "gzmc") : QString()) : p.Text("gzmc");
+    QString type = isNew ? (typeRow >= 0 ? data::CellText(types_, typeRow, "gzmc") : QString()) : p.Text("gzmc");
     ui::FormDialog dlg(QStringLiteral("工序登记"), this);
     auto* wt = dlg.addText(QStringLiteral("工    种："), type, 20);
     auto* part = dlg.addText(QStringLiteral("零件名称："), p.Text("ljmc"), 50);
@@ -585,7 +577,7 @@ QString PickProcess(QWidget* parent) {
     s.addAction(QStringLiteral("关闭"), [&]() { s.closeScreen(); }, QStringLiteral("window-close"));
     run();
     if (s.execModal(parent, QSize(520, 480)) != QDialog::Accepted || s.grid()->currentRow() < 0) return {};
-    return text(rows, s.grid()->currentRow(), "GXBH");
+    return data::CellText(rows, s.grid()->currentRow(), "GXBH");
 }
 
 QString PickSpecification(QWidget* parent) {
@@ -603,7 +595,7 @@ QString PickSpecification(QWidget* parent) {
     s.addAction(QStringLiteral("取消"), [&]() { s.closeScreen(); }, QStringLiteral("window-close"));
     QObject::connect(s.grid(), &ui::DataGrid::rowDoubleClicked, &s, [&](int) { if (!rows.isEmpty()) s.acceptPick(); });
     if (s.execModal(parent, QSize(420, 420)) != QDialog::Accepted || s.grid()->currentRow() < 0) return {};
-    return text(rows, s.grid()->currentRow(), "SVALUE");
+    return data::CellText(rows, s.grid()->currentRow(), "SVALUE");
 }
 
 // ---------- basic data ----------
@@ -621,7 +613,7 @@ Tfrm_jbxxzl::Tfrm_jbxxzl(QWidget* parent) : ListScreen(QStringLiteral("基本资
     addAction(QStringLiteral("删除"), [this]() {
         int row = grid()->currentRow();
         if (row < 0 || !TKWRTOOL::Confirm(QStringLiteral("删除当前记录吗"))) return;
-        int key = integer(rows_, row, "ID");
+        int key = data::CellInt(rows_, row, "ID");
         if (core::SaveInTransaction([&]() { TJC_QTLX q(&data::DM->adoc, key); q.Delete(); }, QStringLiteral("删除成功"))) ShowKind(kind_);
     }, QStringLiteral("list-remove"));
     addAction(QStringLiteral("返回"), [this]() { closeScreen(); }, QStringLiteral("go-previous"));
@@ -630,18 +622,16 @@ Tfrm_jbxxzl::Tfrm_jbxxzl(QWidget* parent) : ListScreen(QStringLiteral("基本资
 
 void Tfrm_jbxxzl::ShowKind(const QString& kind) {
     kind_ = kind;
-    Tool->OpenSql(rows_, QStringLiteral("  SELECT *  FROM JC_QTLX WHERE (ZDLX = ") + SqlText(kind) + QStringLiteral(") order by ID"));
-    grid()->setDataset(&rows_);
-    updateStatus();
+    showRows(rows_, QStringLiteral("  SELECT *  FROM JC_QTLX WHERE (ZDLX = ") + SqlText(kind) + QStringLiteral(") order by ID"));
 }
 
 void Tfrm_jbxxzl::edit(bool isNew) {
     if (kind_.isEmpty()) return;
     int row = grid()->currentRow();
     if (!isNew && (rows_.isEmpty() || row < 0)) return;
-    int key = isNew ? 0 : integer(rows_, row, "ID");
+    int key = isNew ? 0 : data::CellInt(rows_, row, "ID");
     ui::FormDialog dlg(QStringLiteral("基本资料"), this);
-    auto* value = dlg.addText(QStringLiteral("项目内容："), isNew ? QString() : text(rows_, row, "SVALUE"), 30);
+    auto* value = dlg.addText(QStringLiteral("项目内容："), isNew ? QString() : data::CellText(rows_, row, "SVALUE"), 30);
     dlg.finish([&]() {
         return core::SaveInTransaction([&]() {
             TJC_QTLX q(&data::DM->adoc);
@@ -664,10 +654,10 @@ Tfrm_kcxx::Tfrm_kcxx(QWidget* parent) : ListScreen(QStringLiteral("库存上下�
     addAction(QStringLiteral("删除"), [this]() {
         int row = lowerGrid()->currentRow();
         if (limits_.isEmpty() || row < 0 || !TKWRTOOL::Confirm(QStringLiteral("删除当前记录吗"))) return;
-        int key = integer(limits_, row, "autoid");
+        int key = data::CellInt(limits_, row, "autoid");
         if (core::SaveInTransaction([&]() { TCK_CKXX x(&data::DM->adoc, key); x.Delete(); }, QStringLiteral("删除成功"))) showLimits();
     }, QStringLiteral("list-remove"));
-    addAction(QStringLiteral("导出Excel"), [this]() { ui::ExportGridToExcel(*lowerGrid(), this); }, QStringLiteral("x-office-spreadsheet"));
+    addExport(lowerGrid());
     addAction(QStringLiteral("返回"), [this]() { closeScreen(); }, QStringLiteral("go-previous"));
     grid()->setColumns({{"CK_NO", "仓库编号", 80}, {"CK_MC", "仓库名称", 160}});
     setSideBySide(true);
@@ -678,7 +668,7 @@ Tfrm_kcxx::Tfrm_kcxx(QWidget* parent) : ListScreen(QStringLiteral("库存上下�
     lowerGrid()->setEditable(true);
     connect(lowerGrid(), &ui::DataGrid::valueEdited, this, [this](int row, const QString&) {
         limits_.post();
-        int key = integer(limits_, row, "autoid");
+        int key = data::CellInt(limits_, row, "autoid");
         double a = limits_.value(row, limits_.fieldIndex("sub_xx1")).toDouble(), b = limits_.value(row, limits_.fieldIndex("sub_xx2")).toDouble();
         core::SaveInTransaction([&]() {
             TCK_CKXX x(&data::DM->adoc, key);
@@ -696,7 +686,7 @@ Tfrm_kcxx::Tfrm_kcxx(QWidget* parent) : ListScreen(QStringLiteral("库存上下�
 
 int Tfrm_kcxx::currentWarehouse() const {
     int row = grid()->currentRow();
-    return row < 0 ? 0 : static_cast<int>(stores_.value(row, stores_.fieldIndex("ID")).toInt());
+    return row < 0 ? 0 : data::CellInt(stores_, row, "ID");
 }
 
 void Tfrm_kcxx::showLimits() {
@@ -740,7 +730,7 @@ bool EditItemLimits(QWidget* parent, int item) {
         rows.post();
         if (core::SaveInTransaction([&]() {
                 for (int r = 0; r < rows.recordCount(); ++r) {
-                    TCK_CKXX x(&data::DM->adoc, integer(rows, r, "autoid"));
+                    TCK_CKXX x(&data::DM->adoc, data::CellInt(rows, r, "autoid"));
                     x.set("sub_xx1", rows.value(r, rows.fieldIndex("sub_xx1")).toDouble());
                     x.set("sub_xx2", rows.value(r, rows.fieldIndex("sub_xx2")).toDouble());
                     x.Save();

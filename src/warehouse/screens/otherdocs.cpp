@@ -30,8 +30,6 @@ namespace warehouse {
 
 namespace {
 engine::Value V(double d) { return engine::Value::real(d); }
-double num(engine::Dataset& d, int row, const char* f) { int i = d.fieldIndex(f); return i < 0 ? 0 : d.value(row, i).toDouble(); }
-QString txt(engine::Dataset& d, int row, const char* f) { int i = d.fieldIndex(f); return i < 0 ? QString() : data::fromStd(d.value(row, i).toString()); }
 }
 
 Tfrm_otherdoc::Tfrm_otherdoc(bool receipt, int id, QWidget* parent, bool opening)
@@ -61,7 +59,7 @@ Tfrm_otherdoc::Tfrm_otherdoc(bool receipt, int id, QWidget* parent, bool opening
                             : QStringList{QStringLiteral("其他出库"), QStringLiteral("返工出库"), QStringLiteral("委外出库")});
     engine::Dataset stores;
     Tool->OpenSql(stores, receipt ? QStringLiteral("select * from jc_ckinfo where isnull(ck_tyf,0) <> 1 order by ck_no") : QStringLiteral("select * from jc_ckinfo order by ck_no"));
-    for (int r = 0; r < stores.recordCount(); ++r) store_->addItem(txt(stores, r, "ck_mc"), static_cast<int>(stores.value(r, stores.fieldIndex("ID")).toInt()));
+    for (int r = 0; r < stores.recordCount(); ++r) store_->addItem(data::CellText(stores, r, "ck_mc"), data::CellInt(stores, r, "ID"));
     store_->setCurrentIndex(-1);
     auto pickP = [this]() {
         master::Tfrm_dwinfo dlg(false);
@@ -164,14 +162,14 @@ void Tfrm_otherdoc::load(int id) {
         header_.post();
     }
     header_.first();
-    partner_->setText(txt(header_, 0, "dw_mc"));
+    partner_->setText(data::CellText(header_, 0, "dw_mc"));
     date_->setDate(data::DateOf(header_.value(0, header_.fieldIndex("DJRQ"))));
-    number_->setText(txt(header_, 0, "djbh"));
-    remark_->setText(txt(header_, 0, "bz"));
-    kind_->setCurrentText(txt(header_, 0, "fjsm"));
-    int store = static_cast<int>(header_.value(0, header_.fieldIndex("ckid")).toInt());
+    number_->setText(data::CellText(header_, 0, "djbh"));
+    remark_->setText(data::CellText(header_, 0, "bz"));
+    kind_->setCurrentText(data::CellText(header_, 0, "fjsm"));
+    int store = data::CellInt(header_, 0, "ckid");
     store_->setCurrentIndex(store_->findData(store));
-    setMaker(txt(header_, 0, "zdr"));
+    setMaker(data::CellText(header_, 0, "zdr"));
     lines()->setDataset(&lines_);
     refreshStock();
 }
@@ -185,7 +183,7 @@ void Tfrm_otherdoc::setPartner(int id) {
     header_.setValue("dw_no", p.value(0, 1));
     header_.setValue("dw_mc", p.value(0, 2));
     header_.post();
-    partner_->setText(txt(p, 0, "dw_mc"));
+    partner_->setText(data::CellText(p, 0, "dw_mc"));
 }
 
 void Tfrm_otherdoc::refreshStock() {
@@ -221,8 +219,8 @@ void Tfrm_otherdoc::edited(int row, const QString& field) {
     if (inEdit_) return;
     inEdit_ = true;
     lines_.moveTo(row);
-    double qty = num(lines_, row, "sub_wpsl"), price = num(lines_, row, "sub_wpdj");
-    double kgs = num(lines_, row, "sub_kgs"), zzl = num(lines_, row, "sub_zzl");
+    double qty = data::CellNumber(lines_, row, "sub_wpsl"), price = data::CellNumber(lines_, row, "sub_wpdj");
+    double kgs = data::CellNumber(lines_, row, "sub_kgs"), zzl = data::CellNumber(lines_, row, "sub_zzl");
     QString f = field.toLower();
     if (receipt_) {
         if (f == QLatin1String("sub_kgs")) qty = TruncatedQuantity(kgs, zzl), lines_.setValue("sub_wpsl", V(qty));
@@ -231,8 +229,8 @@ void Tfrm_otherdoc::edited(int row, const QString& field) {
             lines_.setValue("sub_wpje", V(qty * price));
         if (f == QLatin1String("sub_scph")) {
             engine::Dataset b;
-            Tool->OpenSql(b, QStringLiteral("select sub_wpsl,sub_kgs,sub_zzl from dbjlsub where sub_scph = ") + SqlText(txt(lines_, row, "sub_scph")) +
-                                 QStringLiteral(" and sub_wpid = ") + QString::number(static_cast<int>(num(lines_, row, "sub_wpid"))) + QStringLiteral(" and sub_fg = -1 "));
+            Tool->OpenSql(b, QStringLiteral("select sub_wpsl,sub_kgs,sub_zzl from dbjlsub where sub_scph = ") + SqlText(data::CellText(lines_, row, "sub_scph")) +
+                                 QStringLiteral(" and sub_wpid = ") + QString::number(static_cast<int>(data::CellNumber(lines_, row, "sub_wpid"))) + QStringLiteral(" and sub_fg = -1 "));
             if (!b.isEmpty()) {
                 lines_.setValue("sub_wpsl", b.value(0, 0));
                 lines_.setValue("sub_kgs", b.value(0, 1));
@@ -259,14 +257,14 @@ void Tfrm_otherdoc::pick(int row, const QString& field) {
             return;
         }
         if (!master::PickItemIntoRow(this, lines_)) return;
-        lines_.setValue("sub_kgs", V(std::trunc(num(lines_, row, "sub_kgs"))));
-        if (!receipt_) lines_.setValue("sub_wpdj", V(AverageCost(&data::DM->adoc, warehouse(), static_cast<int>(num(lines_, row, "sub_wpid")))));
+        lines_.setValue("sub_kgs", V(std::trunc(data::CellNumber(lines_, row, "sub_kgs"))));
+        if (!receipt_) lines_.setValue("sub_wpdj", V(AverageCost(&data::DM->adoc, warehouse(), static_cast<int>(data::CellNumber(lines_, row, "sub_wpid")))));
         lines_.post();
         refreshStock();
         lines()->enterNext();
         return;
     }
-    int item = static_cast<int>(num(lines_, row, "sub_wpid"));
+    int item = static_cast<int>(data::CellNumber(lines_, row, "sub_wpid"));
     if (item == 0) return;
     engine::Dataset batches;
     if (receipt_)
@@ -284,7 +282,7 @@ void Tfrm_otherdoc::pick(int row, const QString& field) {
         lines_.setValue("sub_kgs", batches.value(chosen, batches.fieldIndex("sub_kgs")));
         lines_.setValue("sub_zzl", batches.value(chosen, batches.fieldIndex("sub_zzl")));
         lines_.setValue("sub_wpsl", batches.value(chosen, batches.fieldIndex("sub_wpsl")));
-        lines_.setValue("sub_wpje", V(batches.value(chosen, batches.fieldIndex("sub_wpsl")).toDouble() * num(lines_, row, "sub_wpdj")));
+        lines_.setValue("sub_wpje", V(batches.value(chosen, batches.fieldIndex("sub_wpsl")).toDouble() * data::CellNumber(lines_, row, "sub_wpdj")));
     }
     lines_.post();
     lines()->refresh();
@@ -297,26 +295,26 @@ bool Tfrm_otherdoc::save() {
     OtherDocument d;
     d.receipt = receipt_;
     d.id = id_;
-    d.opening = opening_ || static_cast<int>(header_.value(0, header_.fieldIndex("DJLX")).toInt()) == 100;
+    d.opening = opening_ || data::CellInt(header_, 0, "DJLX") == 100;
     d.fjsm = kind_->currentText();
-    d.dwid = static_cast<int>(header_.value(0, header_.fieldIndex("DWID")).toInt());
+    d.dwid = data::CellInt(header_, 0, "DWID");
     d.ckid = warehouse();
     d.djrq = date_->date();
     d.djbh = number_->text().trimmed();
     d.bz = remark_->text().trimmed();
-    d.zdr = txt(header_, 0, "zdr");
+    d.zdr = data::CellText(header_, 0, "zdr");
     for (int r = 0; r < lines_.recordCount(); ++r) {
         OtherLine l;
-        l.item = static_cast<int>(num(lines_, r, "sub_wpid"));
-        l.qty = num(lines_, r, "sub_wpsl");
-        l.price = num(lines_, r, "sub_wpdj");
-        l.fzsl = num(lines_, r, "sub_fzsl");
-        l.kgs = num(lines_, r, "sub_kgs");
-        l.zzl = num(lines_, r, "sub_zzl");
-        l.batch = txt(lines_, r, "sub_scph");
-        l.colour = txt(lines_, r, "sub_a1");
-        l.remark = txt(lines_, r, "sub_bz");
-        l.previousAutoid = static_cast<int>(num(lines_, r, "autoid"));
+        l.item = static_cast<int>(data::CellNumber(lines_, r, "sub_wpid"));
+        l.qty = data::CellNumber(lines_, r, "sub_wpsl");
+        l.price = data::CellNumber(lines_, r, "sub_wpdj");
+        l.fzsl = data::CellNumber(lines_, r, "sub_fzsl");
+        l.kgs = data::CellNumber(lines_, r, "sub_kgs");
+        l.zzl = data::CellNumber(lines_, r, "sub_zzl");
+        l.batch = data::CellText(lines_, r, "sub_scph");
+        l.colour = data::CellText(lines_, r, "sub_a1");
+        l.remark = data::CellText(lines_, r, "sub_bz");
+        l.previousAutoid = static_cast<int>(data::CellNumber(lines_, r, "autoid"));
         d.lines.push_back(l);
     }
     if (!receipt_ && d.dwid == 0) {
@@ -418,14 +416,14 @@ Tfrm_qtdjlist::Tfrm_qtdjlist(bool receipts, QWidget* parent)
     addAction(QStringLiteral("编辑.&E"), [this]() {
         int row = grid()->currentRow();
         if (row < 0) return;
-        int id = static_cast<int>(headers_.value(row, headers_.fieldIndex("ID")).toInt());
+        int id = data::CellInt(headers_, row, "ID");
         bool opening = headers_.value(row, headers_.fieldIndex("DJLX")).toInt() == 100;
         if (receipts_ ? OpenOtherReceipt(this, id, opening) : OpenOtherIssue(this, id)) Query();
     }, QStringLiteral("document-properties"));
     addAction(QStringLiteral("删除"), [this]() {
         int row = grid()->currentRow();
         if (row < 0 || !TKWRTOOL::Confirm(QStringLiteral("确定删除当前单据吗?"))) return;
-        int id = static_cast<int>(headers_.value(row, headers_.fieldIndex("ID")).toInt());
+        int id = data::CellInt(headers_, row, "ID");
         if (core::SaveInTransaction([&]() {
                 tdbjl h(&data::DM->adoc, id);
                 h.DeleteMode = QStringLiteral("删除");
@@ -443,7 +441,7 @@ Tfrm_qtdjlist::Tfrm_qtdjlist(bool receipts, QWidget* parent)
                                 {"sub_scph", "批号", 80}, q, {"sub_wpdj", receipts ? "单价" : "成本价", 70}, a});
     connect(grid(), &ui::DataGrid::currentRowChanged, this, [this](int) { showLines(); });
     connect(grid(), &ui::DataGrid::rowDoubleClicked, this, [this](int row) {
-        int id = static_cast<int>(headers_.value(row, headers_.fieldIndex("ID")).toInt());
+        int id = data::CellInt(headers_, row, "ID");
         bool opening = headers_.value(row, headers_.fieldIndex("DJLX")).toInt() == 100;
         if (receipts_ ? OpenOtherReceipt(this, id, opening) : OpenOtherIssue(this, id)) Query();
     });
@@ -462,11 +460,8 @@ void Tfrm_qtdjlist::Query() {
 
 void Tfrm_qtdjlist::showLines() {
     int row = grid()->currentRow();
-    int id = row < 0 ? -1 : static_cast<int>(headers_.value(row, headers_.fieldIndex("ID")).toInt());
-    Tool->OpenSql(lines_, QStringLiteral("select a.*,b.wp_no,b.wp_mc,b.wp_xh,b.wp_gg,b.wp_jldw from dbjlsub a left join jc_wpinfo b on a.sub_wpid=b.id where a.sub_id=:sub_id"),
-                  {{"sub_id", engine::Value::integer(id)}});
-    lowerGrid()->setDataset(&lines_);
-    updateStatus();
+    int id = row < 0 ? -1 : data::CellInt(headers_, row, "ID");
+    showRows(lines_, QStringLiteral("select a.*,b.wp_no,b.wp_mc,b.wp_xh,b.wp_gg,b.wp_jldw from dbjlsub a left join jc_wpinfo b on a.sub_wpid=b.id where a.sub_id=:sub_id"), {{"sub_id", engine::Value::integer(id)}}, lowerGrid());
 }
 
 Tfrm_qtrktj::Tfrm_qtrktj(QWidget* parent) : ListScreen(QStringLiteral("其他出入库单1"), parent) {
@@ -501,11 +496,9 @@ Tfrm_qtrktj::Tfrm_qtrktj(QWidget* parent) : ListScreen(QStringLiteral("其他出
 
 void Tfrm_qtrktj::Query(int partner, bool issues) {
     if (partner <= 0) return;
-    Tool->OpenSql(rows_, QStringLiteral(" select cc.*,dd.wp_no,dd.wp_mc,dd.wp_xh,dd.wp_gg,dd.wp_jldw from  (select *  from (select autoid,sub_id,sub_wpid,sub_wpsl from dbjlsub) aa left join  (select id ,djlx,dwid,djrq,djbh from dbjl) bb on aa.sub_id = bb.id)  cc left join jc_wpinfo dd on cc.sub_wpid = dd.id where djlx = ") +
+    showRows(rows_, QStringLiteral(" select cc.*,dd.wp_no,dd.wp_mc,dd.wp_xh,dd.wp_gg,dd.wp_jldw from  (select *  from (select autoid,sub_id,sub_wpid,sub_wpsl from dbjlsub) aa left join  (select id ,djlx,dwid,djrq,djbh from dbjl) bb on aa.sub_id = bb.id)  cc left join jc_wpinfo dd on cc.sub_wpid = dd.id where djlx = ") +
                              (issues ? QStringLiteral("23") : QStringLiteral("13")) + QStringLiteral(" and dwid = ") + QString::number(partner) + QStringLiteral(" and  djrq >=") +
                              TKWRTOOL::SqlDate(dateFrom()) + QStringLiteral(" and djrq <= ") + TKWRTOOL::SqlDate(dateTo()) + QStringLiteral(" order by djrq  "));
-    grid()->setDataset(&rows_);
-    updateStatus();
 }
 
 void RegisterOtherDocumentScreens() {
