@@ -108,6 +108,23 @@ int NextSequenceId(const QString& table, const QString& column) {
     });
 }
 
+QString LowestFreeChildCode(data::TKWRTOOL& tool, const QString& usedCodesSql, const QString& base) {
+    engine::Dataset used;
+    tool.OpenSql(used, usedCodesSql);
+    std::vector<bool> taken(100000, false);
+    for (int r = 0; r < used.recordCount(); ++r) {
+        QString code = data::fromStd(used.value(r, 0).toString());
+        if (code.size() == base.size() + 5 && code.startsWith(base)) {
+            bool ok = false;
+            int n = code.right(5).toInt(&ok);
+            if (ok && n > 0) taken[n] = true;
+        }
+    }
+    for (int n = 1; n <= 99999; ++n)
+        if (!taken[n]) return base + data::TKWRTOOL::ZeroPad(QString::number(n), 5);
+    return QString();
+}
+
 double PendingDeliveryQty(int item) {
     engine::Value v = Tool->Scalar(QStringLiteral("  SELECT sum( sub_jlsl - sub_sjcks) FROM XS_FHTZDSUB  where  sub_wpid = ") + QString::number(item) +
                                    QStringLiteral("  and  sub_fid in (select  id from xs_fhtzd where ckzt = 0 ) "));

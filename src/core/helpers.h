@@ -1,6 +1,7 @@
 #pragma once
 // The helper routines every screen and business object shares.
 #include "data/session.h"
+#include "data/tool.h"
 #include "engine/dataset.h"
 #include <QDate>
 #include <QString>
@@ -23,6 +24,10 @@ int YearOpened(int year);
 QString NextDocumentNumber(int digits, const QString& key);
 // The next value of a counter of sys_js (a row is made for a table that has none).
 int NextSequenceId(const QString& table, const QString& column);
+
+// Codes of a tree by the five-digit scheme: the lowest code base + nnnnn (00001…99999) that the
+// statement's first column does not hold; empty when all are taken.
+QString LowestFreeChildCode(data::TKWRTOOL& tool, const QString& usedCodesSql, const QString& base);
 
 double PendingDeliveryQty(int item);
 int WarehouseIdByName(const QString& name);

@@ -1,4 +1,5 @@
 #include "master/jc_wpinfo.h"
+#include "core/helpers.h"
 #include "core/changecache.h"
 #include "data/apperror.h"
 #include "data/sqlliteral.h"
@@ -93,16 +94,9 @@ QString NextChildCode(data::TKWRTOOL& tool, const QString& parent) {
 
 QString FirstFreeCode(data::TKWRTOOL& tool, const QString& parent) {
     QString base = parent == QStringLiteral("00000") ? QString() : parent;
-    engine::Dataset used;
-    tool.OpenSql(used, QStringLiteral("select wp_ccbm from JC_WPINFO where wp_sjbm=") + SqlText(parent));
-    std::vector<bool> taken(100000, false);
-    for (int r = 0; r < used.recordCount(); ++r) {
-        QString code = data::fromStd(used.value(r, 0).toString());
-        if (code.size() == base.size() + 5) taken[code.right(5).toInt()] = true;
-    }
-    for (int n = 1; n <= 99999; ++n)
-        if (!taken[n]) return base + data::TKWRTOOL::ZeroPad(QString::number(n), 5);
-    throw data::AppError(QStringLiteral("错误:下级编码已满"));
+    QString code = core::LowestFreeChildCode(tool, QStringLiteral("select wp_ccbm from JC_WPINFO where wp_sjbm=") + SqlText(parent), base);
+    if (code.isEmpty()) throw data::AppError(QStringLiteral("错误:下级编码已满"));
+    return code;
 }
 
 void TJC_WPINFO::CheckSave() {

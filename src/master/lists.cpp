@@ -1,4 +1,5 @@
 #include "master/lists.h"
+#include "core/helpers.h"
 #include "core/oplog.h"
 #include "data/sqlliteral.h"
 
@@ -49,11 +50,9 @@ QString NextPartnerCode(data::TKWRTOOL& tool, const QString& parent) {
 
 QString FirstFreePartnerCode(data::TKWRTOOL& tool, const QString& parent) {
     QString base = parent == QStringLiteral("00000") ? QString() : parent;
-    for (int n = 1; n <= 99999; ++n) {
-        QString candidate = base + data::TKWRTOOL::ZeroPad(QString::number(n), 5);
-        if (tool.ScalarInt(QStringLiteral(" SELECT count(*) FROM jc_dwinfo where dw_bcbm = ") + SqlText(candidate)) == 0) return candidate;
-    }
-    return base + QStringLiteral("99999");
+    // every code of the right length under the base, wherever it hangs: one statement, not one per candidate
+    QString code = core::LowestFreeChildCode(tool, QStringLiteral(" SELECT dw_bcbm FROM jc_dwinfo where dw_bcbm like ") + SqlText(base + QStringLiteral("_____")), base);
+    return code.isEmpty() ? base + QStringLiteral("99999") : code;
 }
 
 void TJC_DWINFO::CheckSave() {
