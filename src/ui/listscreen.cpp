@@ -103,9 +103,8 @@ void ListScreen::showRows(engine::Dataset& rows, const QString& sql, const engin
     updateStatus();
 }
 
-void ListScreen::addExport(DataGrid* of) {
-    DataGrid* g = of ? of : grid_;
-    addAction(QStringLiteral("导出Excel"), [this, g]() { ExportGridToExcel(*g, this); }, QStringLiteral("x-office-spreadsheet"));
+void ListScreen::addExport(bool ofLowerGrid, const QString& text) {
+    addAction(text, [this, ofLowerGrid]() { ExportGridToExcel(ofLowerGrid && lower_ ? *lower_ : *grid_, this); }, QStringLiteral("x-office-spreadsheet"));
 }
 
 void ListScreen::addPrintAndExport(const QString& printTitle) {

@@ -40,8 +40,9 @@ public:
     void updateStatus();
     // Opens the statement into rows and shows them in a grid (the upper one unless told), with the status.
     void showRows(engine::Dataset& rows, const QString& sql, const engine::Params& params = {}, DataGrid* into = nullptr);
-    // "导出Excel" over a grid (the upper one unless told).
-    void addExport(DataGrid* of = nullptr);
+    // "导出Excel" (or the caption given) over the upper grid, or over the lower one (which may be
+    // added after the action).
+    void addExport(bool ofLowerGrid = false, const QString& text = QStringLiteral("导出Excel"));
     // "打印" and "导出Excel" over the upper grid with the given print title.
     void addPrintAndExport(const QString& printTitle);
     // Closing: a docked screen gives its tab back; a window closes.

@@ -344,7 +344,7 @@ Tfrm_ryinfo::Tfrm_ryinfo(QWidget* parent) : ListScreen(QStringLiteral("人员管
     addAction(QStringLiteral("保存"), [this]() { int r = grid()->currentRow(); if (r >= 0) SaveRow(r); }, QStringLiteral("document-save"));
     addAction(QStringLiteral("删除"), [this]() { int r = grid()->currentRow(); if (r >= 0) DeleteRow(r); }, QStringLiteral("list-remove"));
     addAction(QStringLiteral("选中"), [this]() { if (!rows_.isEmpty()) acceptPick(); }, QStringLiteral("emblem-default"));
-    addAction(QStringLiteral("导出EXCEL"), [this]() { ui::ExportGridToExcel(*grid(), this); }, QStringLiteral("x-office-spreadsheet"));
+    addExport(false, QStringLiteral("导出EXCEL"));
     addAction(QStringLiteral("&C.关闭"), [this]() { closeScreen(); }, QStringLiteral("window-close"));
     ui::GridColumn no{"rybh", "人员编号", 90}, name{"ryxm", "姓名", 140};
     no.readOnly = name.readOnly = false;
@@ -501,7 +501,7 @@ Tfrm_gxinfo::Tfrm_gxinfo(QWidget* parent) : ListScreen(QStringLiteral("工序管
     }, QStringLiteral("list-remove"));
     addAction(QStringLiteral("刷新"), [this]() { Reopen(); }, QStringLiteral("view-refresh"));
     addAction(QStringLiteral("选中"), [this]() { if (!processes_.isEmpty()) acceptPick(); }, QStringLiteral("emblem-default"));
-    addAction(QStringLiteral("导出EXCEL"), [this]() { ui::ExportGridToExcel(*lowerGrid(), this); }, QStringLiteral("x-office-spreadsheet"));
+    addExport(true, QStringLiteral("导出EXCEL"));
     addAction(QStringLiteral("&C.关闭"), [this]() { closeScreen(); }, QStringLiteral("window-close"));
     grid()->setColumns({{"gzmc", "工种", 160}});
     setSideBySide(true);
@@ -657,7 +657,7 @@ Tfrm_kcxx::Tfrm_kcxx(QWidget* parent) : ListScreen(QStringLiteral("库存上下�
         int key = data::CellInt(limits_, row, "autoid");
         if (core::SaveInTransaction([&]() { TCK_CKXX x(&data::DM->adoc, key); x.Delete(); }, QStringLiteral("删除成功"))) showLimits();
     }, QStringLiteral("list-remove"));
-    addExport(lowerGrid());
+    addExport(true);
     addAction(QStringLiteral("返回"), [this]() { closeScreen(); }, QStringLiteral("go-previous"));
     grid()->setColumns({{"CK_NO", "仓库编号", 80}, {"CK_MC", "仓库名称", 160}});
     setSideBySide(true);

@@ -486,7 +486,7 @@ Tfrm_qtrktj::Tfrm_qtrktj(QWidget* parent) : ListScreen(QStringLiteral("其他出
         partner_ = dlg.chosenKey();
         partner->setText(data::fromStd(dlg.partners().value(dlg.grid()->currentRow(), dlg.partners().fieldIndex("dw_mc")).toString()));
     });
-    addAction(QStringLiteral("导出EXCEL"), [this]() { ui::ExportGridToExcel(*grid(), this); }, QStringLiteral("x-office-spreadsheet"));
+    addExport(false, QStringLiteral("导出EXCEL"));
     addAction(QStringLiteral("关闭"), [this]() { closeScreen(); }, QStringLiteral("window-close"));
     ui::GridColumn q{"sub_wpsl", "数量", 80};
     q.footerSum = true;
