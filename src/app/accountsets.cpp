@@ -80,8 +80,11 @@ void Tfrm_ztgl::deleteAccountSet() {
     if (!ensureList()) return;
     if (list_.isEmpty()) return;
     int row = std::max(0, ui_->grid->currentRow());
-    Tfrm_ztdel dlg(this);
-    if (dlg.exec() != QDialog::Accepted) return;
+    // the embedded server has no logins: there is no database password to ask for
+    if (!TKWRTOOL::ServerIsEmbedded(TKWRTOOL::ReadServerSettings().server)) {
+        Tfrm_ztdel dlg(this);
+        if (dlg.exec() != QDialog::Accepted) return;
+    }
     if (!TKWRTOOL::Confirm(QStringLiteral("确定删除当前数据库吗?"))) return;
     list_.moveTo(row);
     try {

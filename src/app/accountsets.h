@@ -16,11 +16,13 @@ public:
     ~Tfrm_ztgl() override;
     bool ReopenList();   // false when the server cannot be reached
     engine::Connection& connection() { return conn_; }
+    // "删除": the selected account set leaves the list (its database stays on the server). The
+    // login check of the deletion dialog is asked only of a server that has logins.
+    void deleteAccountSet();
 private:
     void choose();
     bool ensureList();
     void newAccountSet();
-    void deleteAccountSet();
     void connectionSettings();
     std::unique_ptr<Ui::Tfrm_ztgl> ui_;
     engine::Connection conn_;

@@ -54,17 +54,10 @@ int YearOpened(int year) {
 namespace {
 // Numbers and counters drawn outside a save hold the write lock for the moment they take.
 template <class F> auto underWriteLock(F f) {
-    engine::Connection& c = data::DM->adoc;
-    if (c.inTransaction()) return f();
-    c.beginTransaction();
-    try {
-        auto r = f();
-        c.commit();
-        return r;
-    } catch (...) {
-        if (c.inTransaction()) c.rollback();
-        throw;
-    }
+    TransactionScope scope;
+    auto r = f();
+    scope.commit();
+    return r;
 }
 } // namespace
 
@@ -81,6 +74,10 @@ QString NextDocumentNumber(int digits, const QString& key) {
             Tool->ExecSql(QStringLiteral("update xt_js set js_hm=") + first + QStringLiteral(" where js_tb=") + SqlText(key));
             return prefix + first;
         }
+        // the daily serial is full: the next number would carry into the date digits and the one
+        // after would start today's numbers again
+        if (hm.mid(8) == QString(digits, QLatin1Char('9')))
+            throw data::AppError(QStringLiteral("错误:今日单据编号已用完（") + prefix + hm + QStringLiteral("），请明日再录入或与管理员联系"));
         Tool->ExecSql(QStringLiteral("update xt_js set js_hm=js_hm+1 where js_tb=") + SqlText(key));
         return prefix + QString::number(hm.toLongLong() + 1);
     });
@@ -153,12 +150,15 @@ void PostPending(engine::Dataset& header, engine::Dataset& lines) {
     lines.setFilter("");
 }
 
-TransactionScope::TransactionScope() { data::DM->adoc.beginTransaction(); }
+TransactionScope::TransactionScope() : TransactionScope(&data::DM->adoc) {}
+TransactionScope::TransactionScope(engine::Connection* c) : c_(c), own_(!c->inTransaction()) {
+    if (own_) c_->beginTransaction();
+}
 TransactionScope::~TransactionScope() {
-    if (!done_ && data::DM->adoc.inTransaction()) data::DM->adoc.rollback();
+    if (own_ && !done_ && c_->inTransaction()) c_->rollback();
 }
 void TransactionScope::commit() {
-    data::DM->adoc.commit();
+    if (own_) c_->commit();
     done_ = true;
 }
 

@@ -40,13 +40,20 @@ void PostPending(engine::Dataset& header, engine::Dataset& lines);
 // commit and "保存成功", or roll back, show the "错误:" text and return false (the screen keeps its input).
 bool SaveInTransaction(const std::function<void()>& body, const QString& success = QStringLiteral("保存成功"));
 
-// A transaction on the main connection that rolls back unless committed.
+// A transaction that rolls back unless committed. On a connection already inside a transaction it
+// joins it: commit and rollback are then the owner's.
 class TransactionScope {
 public:
-    TransactionScope();
+    TransactionScope();                                  // the main connection
+    explicit TransactionScope(engine::Connection* c);
     ~TransactionScope();
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
     void commit();
+    bool owns() const { return own_; }
 private:
+    engine::Connection* c_;
+    bool own_ = false;
     bool done_ = false;
 };
 

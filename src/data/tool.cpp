@@ -160,6 +160,11 @@ TKWRTOOL::ServerSettings TKWRTOOL::ReadServerSettings() {
     return s;
 }
 
+bool TKWRTOOL::ServerIsEmbedded(const QString& server) {
+    QString s = server.trimmed();
+    return s.isEmpty() || s.contains(QLatin1Char('/')) || s.contains(QLatin1Char('\\')) || s.startsWith(QLatin1Char('.'));
+}
+
 void TKWRTOOL::WriteServerSettings(const ServerSettings& s) {
     QByteArray key = SettingsKey();
     IniFile f(SettingsFile());

@@ -130,6 +130,11 @@ void ListScreen::closeScreen() {
     }
 }
 
+QHBoxLayout* ListScreen::filterBand() const {
+    bandHost_->show();
+    return band_;
+}
+
 int ListScreen::execModal(QWidget* parent, QSize size) {
     QDialog host(parent);
     host.setWindowTitle(windowTitle());

@@ -28,7 +28,8 @@ public:
                          const QString& toLabel = QStringLiteral("到："), const QString& searchText = QStringLiteral("查找"));
     QDate dateFrom() const;
     QDate dateTo() const;
-    QHBoxLayout* filterBand() const { return band_; }
+    // The band above the grid (shown once a screen puts something into it).
+    QHBoxLayout* filterBand() const;
     // A second grid below the first one, for lines.
     DataGrid* addLowerGrid();
     // The second grid beside the first one (master on the left) instead of below it.

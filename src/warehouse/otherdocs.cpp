@@ -25,54 +25,46 @@ double TruncatedQuantity(double a, double b) {
 
 int SaveOtherDocument(engine::Connection* c, const OtherDocument& d) {
     if (!d.receipt && d.dwid == 0) throw data::AppError(QStringLiteral("单位名称为空，故不能保存!!!"));
-    int saved = 0;
-    bool own = !c->inTransaction();
-    if (own) c->beginTransaction();
-    try {
-        std::unique_ptr<tdbjl> h(d.id ? new tdbjl(c, d.id) : new tdbjl(c));
-        if (d.id) h->DeleteLines();
-        int type = OtherDocumentType(d);
-        h->set("ckid", d.ckid);
-        h->set("DJLX", type);
-        h->set("fjsm", d.fjsm);
-        if (type == 2303) h->set("djmc", QStringLiteral("采购入库"));
-        h->set("DWID", d.dwid);
-        h->set("DJRQ", d.djrq);
-        h->set("djbh", d.djbh);
-        h->set("zdr", d.zdr);
-        h->set("sh", 1);
-        h->set("bz", d.bz);
-        if (type == 100 && h->Int("nf") == 0) h->set("nf", core::FiscalYearOf(d.djrq));
-        h->Save();
-        for (const OtherLine& l : d.lines) {
-            if (l.item == 0) continue;   // rows without an item are skipped
-            tdbjlsub s(c);
-            s.set("sub_ckid", d.ckid);
-            s.set("sub_id", h->Id());
-            s.SetItem(l.item);
-            s.set("sub_wpsl", l.qty);
-            s.set("sub_wpdj", l.price);
-            s.set("sub_fzsl", l.fzsl);
-            s.set("sub_djrq", d.djrq);
-            s.set("sub_bz", l.remark);
-            s.set("sub_scph", l.batch);
-            s.set("sub_a1", l.colour);
-            s.PreviousAutoid = l.previousAutoid;
-            s.set("sub_zzl", l.zzl);
-            s.set("sub_kgs", l.kgs);
-            // issues carry their cost too, so that the moving average stays right
-            s.set("sub_cbj", l.price);
-            s.set("sub_fg", d.receipt ? 1 : -1);
-            s.Save();
-        }
-        h->RebuildPartnerStock();
-        saved = h->Id();
-        if (own) c->commit();
-    } catch (...) {
-        if (own && c->inTransaction()) c->rollback();
-        throw;
+    core::TransactionScope scope(c);
+    std::unique_ptr<tdbjl> h(d.id ? new tdbjl(c, d.id) : new tdbjl(c));
+    if (d.id) h->DeleteLines();
+    int type = OtherDocumentType(d);
+    h->set("ckid", d.ckid);
+    h->set("DJLX", type);
+    h->set("fjsm", d.fjsm);
+    if (type == 2303) h->set("djmc", QStringLiteral("采购入库"));
+    h->set("DWID", d.dwid);
+    h->set("DJRQ", d.djrq);
+    h->set("djbh", d.djbh);
+    h->set("zdr", d.zdr);
+    h->set("sh", 1);
+    h->set("bz", d.bz);
+    if (type == 100 && h->Int("nf") == 0) h->set("nf", core::FiscalYearOf(d.djrq));
+    h->Save();
+    for (const OtherLine& l : d.lines) {
+        if (l.item == 0) continue;   // rows without an item are skipped
+        tdbjlsub s(c);
+        s.set("sub_ckid", d.ckid);
+        s.set("sub_id", h->Id());
+        s.SetItem(l.item);
+        s.set("sub_wpsl", l.qty);
+        s.set("sub_wpdj", l.price);
+        s.set("sub_fzsl", l.fzsl);
+        s.set("sub_djrq", d.djrq);
+        s.set("sub_bz", l.remark);
+        s.set("sub_scph", l.batch);
+        s.set("sub_a1", l.colour);
+        s.PreviousAutoid = l.previousAutoid;
+        s.set("sub_zzl", l.zzl);
+        s.set("sub_kgs", l.kgs);
+        // issues carry their cost too, so that the moving average stays right
+        s.set("sub_cbj", l.price);
+        s.set("sub_fg", d.receipt ? 1 : -1);
+        s.Save();
     }
-    return saved;
+    h->RebuildPartnerStock();
+    scope.commit();
+    return h->Id();
 }
 
 static bool lookup(engine::Connection* c, const QString& number, ImportedLine& l) {

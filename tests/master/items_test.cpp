@@ -116,6 +116,28 @@ TEST(ItemRules, DeletingTheLastChildClearsTheCategoryFlag) {
     EXPECT_EQ(fx.rows("select wpxx from sys_bdzlk"), std::vector<std::string>{"3"});   // two saves and a delete counted
 }
 
+TEST(ItemRules, DeletingAnItemOnASharedRouteTakesItsRatesAndLeavesTheRoute) {
+    AppFixture fx;
+    fx.conn().execute("insert into jc_gyinfo(ID, GY_GYMC) values (900, '共用路线')");
+    fx.conn().execute("insert into jc_gxgy(ID, GY_fID, gy_xh, GY_GXBH, gy_de) values (9001, 900, 1, 'G1', 0.5), (9002, 900, 2, 'G2', 0.7)");
+    auto onRoute = [&](const QString& number) {
+        int key = addItem(fx, "00000", number);
+        EXPECT_TRUE(core::SaveInTransaction([&]() { TJC_WPINFO i(&fx.conn(), 0, key); i.set("wp_gyid", 900); i.Save(); }, QString()));
+        return key;
+    };
+    int b = onRoute("R.B"), a = onRoute("R.A");
+    auto rates = [&](int key) { return fx.rows("select count(*) from jc_gxdeinfo where wpid = " + std::to_string(key)).at(0); };
+    ASSERT_EQ(rates(a), "2");
+    ASSERT_TRUE(core::SaveInTransaction([&]() { TJC_WPINFO i(&fx.conn(), 0, a); i.Delete(); }, QString()));
+    EXPECT_EQ(rates(a), "0");
+    EXPECT_EQ(rates(b), "2");
+    EXPECT_EQ(fx.rows("select count(*) from jc_gxgy where GY_fID = 900"), std::vector<std::string>{"2"});
+    // the next item takes the freed key and starts without rates
+    int c = addItem(fx, "00000", "R.C");
+    EXPECT_EQ(c, a);
+    EXPECT_EQ(rates(c), "0");
+}
+
 TEST(Categories, InUseIsRefusedAndNamesAreRequired) {
     AppFixture fx;
     EXPECT_FALSE(core::SaveInTransaction([&]() { master::TJC_WLLB c(&fx.conn(), "01"); c.Delete(); }, QString()));

@@ -3,11 +3,13 @@
 #include "app/actions.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "core/links.h"
 #include "data/session.h"
 #include "ui/listscreen.h"
 #include "ui/screens.h"
 #include "ui/tabs.h"
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QTabWidget>
 
 using testsupport::AppFixture;
@@ -40,6 +42,21 @@ TEST(MainWindow, TenDockedScreensAndNoMore) {
     for (int i = 8; i >= 0; --i) screens[i]->closeScreen();
     EXPECT_EQ(tabs->currentIndex(), 0);   // back at the navigation page
     EXPECT_EQ(ui::LastOpenTabIndex(tabs), 0);
+}
+
+TEST(MainWindow, LinksDockIntoTheMainWindowWhenNoWindowIsActive) {
+    AppFixture fx;
+    app::RegisterAllScreens();
+    auto w = std::make_unique<app::Tfrm_main>();   // never shown, so never the active window
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    EXPECT_TRUE(core::FollowLink("partner register").isValid());
+    QTabWidget* tabs = w->pages();
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(tabs->tabText(1), "往来单位管理");
+    EXPECT_TRUE(QApplication::topLevelWidgets().contains(w.get()));
+    for (QWidget* t : QApplication::topLevelWidgets()) EXPECT_FALSE(t->isVisible() && t != w.get()) << t->windowTitle().toStdString();
+    w.reset();
+    EXPECT_EQ(ui::MainTabs(), nullptr);
 }
 
 TEST(MainWindow, CaptionAndStatusBar) {

@@ -1,10 +1,13 @@
 // The other-receipt window: lines entered as a user does, the amount and weight rules, the save,
 // and the printed document rendered from its template.
 #include "support/appfixture.h"
+#include "data/session.h"
+#include "data/tool.h"
 #include "warehouse/dbjl.h"
 #include "warehouse/screens/otherdocs.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QTableView>
 #include <QTest>
 #include <QDir>
@@ -92,4 +95,43 @@ TEST(OtherReceiptWindow, TypingAndEnterWalkThroughTheLine) {
     EXPECT_DOUBLE_EQ(rows.value(0, rows.fieldIndex("sub_wpdj")).toDouble(), 6.5);
     EXPECT_DOUBLE_EQ(rows.value(0, rows.fieldIndex("sub_wpje")).toDouble(), 650);
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST(OtherDocumentLists, DeleteAsksNamingTheDocumentAndKeepsTheRules) {
+    AppFixture fx;
+    // one receipt of the login year, one of 2025
+    fx.conn().execute("insert into dbjl(ID, DJLX, DWID, DJRQ, sh, djbh, ckid, zdr, djmc, fjsm, nf) values "
+                      "(9001, 13, 1, '2026-03-02', 1, 'DEL2026', 2, '管理员', '其他入库单', '其他入库', 2026),"
+                      "(9002, 13, 1, '2025-03-02', 1, 'DEL2025', 2, '管理员', '其他入库单', '其他入库', 2025)");
+    Tfrm_qtdjlist list(true);
+    auto select = [&](const char* number) {
+        auto& h = list.headers();
+        for (int r = 0; r < h.recordCount(); ++r)
+            if (data::CellText(h, r, "djbh") == number) { list.grid()->setCurrentRow(r); return true; }
+        return false;
+    };
+    auto left = [&](const char* number) { return fx.rows(std::string("select count(*) from dbjl where djbh = '") + number + "'").at(0); };
+    list.findChildren<QDateEdit*>()[0]->setDate(QDate(2025, 1, 1));
+    list.findChildren<QDateEdit*>()[1]->setDate(QDate(2026, 12, 31));
+    list.Query();
+    // another fiscal year is refused
+    ASSERT_TRUE(select("DEL2025"));
+    fx.prompter.answers = {true};
+    list.DeleteCurrent();
+    EXPECT_EQ(fx.prompter.asked.last(), "确定删除单据 DEL2025（其他入库单） 吗?");
+    EXPECT_EQ(left("DEL2025"), "1");
+    EXPECT_TRUE(fx.prompter.told.last().contains("登录年度")) << fx.prompter.told.last().toStdString();
+    // without the business-history right nothing goes
+    fx.conn().execute("update sys_czyqxb set qxzt = 0 where frmmc = '01.10' and ryid = " + std::to_string(data::CurrentSession().operatorKey));
+    ASSERT_TRUE(select("DEL2026"));
+    fx.prompter.answers = {true};
+    list.DeleteCurrent();
+    EXPECT_EQ(left("DEL2026"), "1");
+    EXPECT_TRUE(fx.prompter.told.last().contains("无权限")) << fx.prompter.told.last().toStdString();
+    // with it, the login year's document goes
+    fx.conn().execute("update sys_czyqxb set qxzt = 1 where frmmc = '01.10' and ryid = " + std::to_string(data::CurrentSession().operatorKey));
+    ASSERT_TRUE(select("DEL2026"));
+    fx.prompter.answers = {true};
+    list.DeleteCurrent();
+    EXPECT_EQ(left("DEL2026"), "0");
 }

@@ -2,6 +2,7 @@
 #include "admin/maintenance.h"
 #include "admin/screens/operators.h"
 #include "data/apperror.h"
+#include "data/session.h"
 #include "data/tdm.h"
 #include "ui/forms.h"
 #include "ui/screens.h"
@@ -38,6 +39,11 @@ void Tfrm_rzjl::Query() {
 }
 
 void Tfrm_rzjl::ClearLog() {
+    // the log is the trace of everybody's work: only the administrator may clear it
+    if (data::CurrentSession().operatorNumber != QLatin1String("00")) {
+        TKWRTOOL::Inform(QStringLiteral("无权限：只有系统管理员才能清除日志"), QStringLiteral("提示"));
+        return;
+    }
     if (!TKWRTOOL::Confirm(QStringLiteral("确定清除 %1 至 %2 的日志吗?").arg(dateFrom().toString(QStringLiteral("yyyy-MM-dd")), dateTo().toString(QStringLiteral("yyyy-MM-dd")))))
         return;
     try {

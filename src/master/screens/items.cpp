@@ -7,6 +7,7 @@
 #include "data/tdm.h"
 #include "master/itemimport.h"
 #include "master/jc_wpinfo.h"
+#include "master/screens/lists.h"
 #include "ui/datagrid.h"
 #include "ui/forms.h"
 #include "ui/gridexport.h"
@@ -72,7 +73,7 @@ int runHosted(ui::ListScreen* screen, QWidget* parent, std::function<void(QDialo
 Tfrm_wpfl::Tfrm_wpfl(Mode mode, QWidget* parent) : ListScreen(QStringLiteral("物品管理"), parent), mode_(mode) {
     // search band: Enter goes to the next field and searches from the last one
     auto* band = filterBand();
-    filterBand()->parentWidget()->show();
+
     auto addEdit = [&](const QString& label) {
         auto* l = new QLabel(label);
         auto* e = new QLineEdit;
@@ -117,7 +118,7 @@ Tfrm_wpfl::Tfrm_wpfl(Mode mode, QWidget* parent) : ListScreen(QStringLiteral("�
             TKWRTOOL::Inform(QStringLiteral("「定额表」尚未提供"));
         }, QStringLiteral("accessories-calculator"));
         addAction(QStringLiteral("工艺"), []() { TKWRTOOL::Inform(QStringLiteral("「工艺」尚未提供")); }, QStringLiteral("applications-engineering"));
-        addAction(QStringLiteral("上下限设置"), []() { TKWRTOOL::Inform(QStringLiteral("「库存上下限设置」尚未提供")); }, QStringLiteral("view-sort-ascending"));
+        addAction(QStringLiteral("上下限设置"), [this]() { editLimits(); }, QStringLiteral("view-sort-ascending"));
     } else {
         addAction(mode_ == Pick ? QStringLiteral("选择") : QStringLiteral("批量选择"), [this]() { mode_ == Pick ? choose() : selectMany(); },
                   QStringLiteral("emblem-default"));
@@ -355,6 +356,16 @@ void Tfrm_wpfl::RecalcAllPrefixes() {
     Reopen();
 }
 
+void Tfrm_wpfl::editLimits() {
+    int row = grid()->currentRow();
+    if (row < 0) return;
+    if (data::CellText(items_, row, "WP_SFXJ") == QStringLiteral("*")) {
+        TKWRTOOL::Inform(QStringLiteral("类别不能设置库存上下限，请选择物品"));
+        return;
+    }
+    EditItemLimits(this, data::CellInt(items_, row, "ID"));
+}
+
 void Tfrm_wpfl::buildMenu() {
     auto* view = grid()->view();
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -379,6 +390,7 @@ void Tfrm_wpfl::buildMenu() {
                 }
                 Reopen();
             });
+            m.addAction(QStringLiteral("上下限设置"), this, [this]() { editLimits(); });
             m.addAction(QStringLiteral("定额导出"), this, []() { TKWRTOOL::Inform(QStringLiteral("「定额导出」尚未提供")); });
             m.addSeparator();
             m.addAction(QStringLiteral("剪切"), this, [this]() { CutSelection(); });
@@ -865,16 +877,11 @@ bool PickItemIntoRow(QWidget* parent, engine::Dataset& lines) {
 
 void RegisterItemScreens() {
     core::RegisterLink(QStringLiteral("item manager"), QStringLiteral("01.04"), QStringLiteral("物品管理"), [](const QVariant&, int) -> QVariant {
-        auto* screen = new Tfrm_wpfl(Tfrm_wpfl::Manage);
-        QWidget* main = QApplication::activeWindow();
-        QTabWidget* tabs = main ? main->findChild<QTabWidget*>() : nullptr;
-        if (tabs && ui::DockFormInTab(screen, tabs, QStringLiteral("物料管理"))) return true;
-        if (!tabs) { screen->setAttribute(Qt::WA_DeleteOnClose); screen->show(); return true; }
-        delete screen;
+        if (ui::DockScreen(new Tfrm_wpfl(Tfrm_wpfl::Manage), QStringLiteral("物料管理"))) return true;
         return {};
     });
     core::RegisterLink(QStringLiteral("look up finished product"), QString(), QStringLiteral("物品供选"), [](const QVariant& text, int) -> QVariant {
-        Tfrm_wpsel dlg(QApplication::activeWindow(), QStringLiteral("  and  wp_iscpf = 1 "));
+        Tfrm_wpsel dlg(ui::DialogParent(), QStringLiteral("  and  wp_iscpf = 1 "));
         dlg.Query(text.toString());
         if (dlg.exec() != QDialog::Accepted || dlg.chosenKeys().empty()) return -1;
         return dlg.chosenKeys().front();

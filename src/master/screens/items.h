@@ -49,6 +49,7 @@ private:
     void removeItem();
     void choose();
     void selectMany();
+    void editLimits();
     std::vector<int> selectedKeys(bool leavesOnly, bool* refused = nullptr);
     void buildMenu();
     Mode mode_;

@@ -36,7 +36,6 @@ namespace master {
 namespace {
 QLineEdit* addSearch(ui::ListScreen* s, const QString& label, std::function<void()> run) {
     auto* band = s->filterBand();
-    band->parentWidget()->show();
     auto* l = new QLabel(label);
     auto* e = new QLineEdit;
     e->setAccessibleName(label);
@@ -327,7 +326,6 @@ std::vector<int> PickWarehouses(QWidget* parent) {
 
 Tfrm_ryinfo::Tfrm_ryinfo(QWidget* parent) : ListScreen(QStringLiteral("人员管理"), parent) {
     auto* band = filterBand();
-    band->parentWidget()->show();
     auto* out = new QRadioButton(QStringLiteral("委外单位"));
     auto* own = new QRadioButton(QStringLiteral("自制加工人员"));
     out->setChecked(true);
@@ -605,7 +603,7 @@ Tfrm_jbxxzl::Tfrm_jbxxzl(QWidget* parent) : ListScreen(QStringLiteral("基本资
     kinds->setAccessibleName(QStringLiteral("类型"));
     kinds->addItems({QStringLiteral("规格"), QStringLiteral("等级"), QStringLiteral("销售出库单首字"), QStringLiteral("入库单首字")});
     kinds->setMaximumHeight(110);
-    filterBand()->parentWidget()->show();
+
     filterBand()->addWidget(kinds);
     connect(kinds, &QListWidget::currentTextChanged, this, [this](const QString& k) { ShowKind(k); });
     addAction(QStringLiteral("新增.&A"), [this]() { edit(true); }, QStringLiteral("list-add"));
@@ -717,6 +715,10 @@ bool EditItemLimits(QWidget* parent, int item) {
     Tool->ExecSql(QStringLiteral("insert into ck_ckxx(sub_wpid, sub_ckid, sub_xx1, sub_xx2) select ") + QString::number(item) +
                   QStringLiteral(", id, 0, 0 from jc_ckinfo where id not in (select sub_ckid from ck_ckxx where sub_wpid = ") + QString::number(item) + QStringLiteral(")"));
     ui::ListScreen s(QStringLiteral("仓库上下限设置"));
+    engine::Dataset info;
+    Tool->OpenSql(info, QStringLiteral("select wp_no, wp_mc from jc_wpinfo where id = ") + QString::number(item));
+    s.filterBand()->addWidget(new QLabel(QStringLiteral("物品编号：") + data::CellText(info, 0, "wp_no") + QStringLiteral("    物品名称：") + data::CellText(info, 0, "wp_mc")));
+    s.filterBand()->addStretch(1);
     engine::Dataset rows;
     Tool->OpenSql(rows, QStringLiteral("select a.*,b.ck_no,b.ck_mc from ck_ckxx a left join jc_ckinfo b on a.sub_ckid = b.id where a.sub_wpid =:sub_wpid"),
                   {{"sub_wpid", engine::Value::integer(item)}});
@@ -745,25 +747,19 @@ bool EditItemLimits(QWidget* parent, int item) {
 // ---------- registration ----------
 
 void RegisterListScreens() {
-    auto dock = [](QWidget* screen, const QString& caption) -> QVariant {
-        QWidget* main = QApplication::activeWindow();
-        QTabWidget* tabs = main ? main->findChild<QTabWidget*>() : nullptr;
-        if (tabs && ui::DockFormInTab(screen, tabs, caption)) return true;
-        if (!tabs) { screen->setAttribute(Qt::WA_DeleteOnClose); screen->show(); return true; }
-        delete screen;
+    core::RegisterLink(QStringLiteral("partner register"), QStringLiteral("01.07"), QStringLiteral("单位资料管理"), [](const QVariant&, int) -> QVariant {
+        if (ui::DockScreen(new Tfrm_khinfo, QStringLiteral("往来单位管理"))) return true;
         return {};
-    };
-    core::RegisterLink(QStringLiteral("partner register"), QStringLiteral("01.07"), QStringLiteral("单位资料管理"),
-                       [dock](const QVariant&, int) -> QVariant { return dock(new Tfrm_khinfo, QStringLiteral("往来单位管理")); });
+    });
     core::RegisterLink(QStringLiteral("process register"), QStringLiteral("01.02"), QStringLiteral("工序管理"), [](const QVariant&, int) -> QVariant {
         Tfrm_gxinfo s;
-        s.execModal(QApplication::activeWindow());
+        s.execModal(ui::DialogParent());
         return true;
     });
     core::RegisterLink(QStringLiteral("look up customer"), QString(), QStringLiteral("单位登记"), [](const QVariant& t, int) -> QVariant {
         Tfrm_dwinfo dlg(true);
         dlg.Search(t.toString());
-        if (dlg.execModal(QApplication::activeWindow()) != QDialog::Accepted) return 0;
+        if (dlg.execModal(ui::DialogParent()) != QDialog::Accepted) return 0;
         return dlg.chosenKey();
     });
     ui::RegisterScreen(QStringLiteral("Tfrm_ckinfo"), [](QWidget* p) -> QWidget* { return new Tfrm_ckinfo(p); });

@@ -420,17 +420,7 @@ Tfrm_qtdjlist::Tfrm_qtdjlist(bool receipts, QWidget* parent)
         bool opening = headers_.value(row, headers_.fieldIndex("DJLX")).toInt() == 100;
         if (receipts_ ? OpenOtherReceipt(this, id, opening) : OpenOtherIssue(this, id)) Query();
     }, QStringLiteral("document-properties"));
-    addAction(QStringLiteral("删除"), [this]() {
-        int row = grid()->currentRow();
-        if (row < 0 || !TKWRTOOL::Confirm(QStringLiteral("确定删除当前单据吗?"))) return;
-        int id = data::CellInt(headers_, row, "ID");
-        if (core::SaveInTransaction([&]() {
-                tdbjl h(&data::DM->adoc, id);
-                h.DeleteMode = QStringLiteral("删除");
-                h.Delete();
-            }, QStringLiteral("删除成功")))
-            Query();
-    }, QStringLiteral("list-remove"));
+    addAction(QStringLiteral("删除"), [this]() { DeleteCurrent(); }, QStringLiteral("list-remove"));
     addPrintAndExport(windowTitle());
     addAction(QStringLiteral("关闭"), [this]() { closeScreen(); }, QStringLiteral("window-close"));
     grid()->setColumns({{"djbh", "单据编号", 130}, {"DJRQ", "登记日期", 90}, {"djmc", "单据类型", 90}, {"fjsm", "类型", 80}, {"dw_mc", "单位名称", 160},
@@ -446,6 +436,14 @@ Tfrm_qtdjlist::Tfrm_qtdjlist(bool receipts, QWidget* parent)
         if (receipts_ ? OpenOtherReceipt(this, id, opening) : OpenOtherIssue(this, id)) Query();
     });
     Query();
+}
+
+void Tfrm_qtdjlist::DeleteCurrent() {
+    int row = grid()->currentRow();
+    if (row < 0 || headers_.isEmpty()) return;
+    int id = data::CellInt(headers_, row, "ID");
+    if (!TKWRTOOL::Confirm(QStringLiteral("确定删除单据 ") + DocumentLabel(&data::DM->adoc, id) + QStringLiteral(" 吗?"))) return;
+    if (core::SaveInTransaction([&]() { DeleteDocumentFromList(&data::DM->adoc, id); }, QStringLiteral("删除成功"))) Query();
 }
 
 void Tfrm_qtdjlist::Query() {

@@ -65,6 +65,8 @@ class Tfrm_qtdjlist : public ui::ListScreen {
 public:
     Tfrm_qtdjlist(bool receipts, QWidget* parent = nullptr);
     void Query();
+    // "删除": the current document, named in the question, under the rules of every list delete.
+    void DeleteCurrent();
     engine::Dataset& headers() { return headers_; }
 private:
     void showLines();
