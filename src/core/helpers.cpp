@@ -105,6 +105,12 @@ int NextSequenceId(const QString& table, const QString& column) {
     });
 }
 
+QString ItemSearchCondition(const QString& text) {
+    QString like = data::SqlLikeText(text.trimmed());
+    return QStringLiteral(" and (wp_no like ") + like + QStringLiteral(" or wp_mc like ") + like + QStringLiteral(" or isnull(wp_gg,'') like ") + like +
+           QStringLiteral(" or isnull(wp_xh,'') like ") + like + QStringLiteral(" or wp_wlsx in (select lbbh from jc_wllb where lbmc like ") + like + QStringLiteral("))");
+}
+
 QString LowestFreeChildCode(data::TKWRTOOL& tool, const QString& usedCodesSql, const QString& base) {
     engine::Dataset used;
     tool.OpenSql(used, usedCodesSql);

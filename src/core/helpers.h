@@ -29,6 +29,10 @@ int NextSequenceId(const QString& table, const QString& column);
 // statement's first column does not hold; empty when all are taken.
 QString LowestFreeChildCode(data::TKWRTOOL& tool, const QString& usedCodesSql, const QString& base);
 
+// The quick item search "物品供选": " and (…)" matching items whose number, name, specification or
+// model contains the text, or whose category's name does (the text quoted).
+QString ItemSearchCondition(const QString& text);
+
 double PendingDeliveryQty(int item);
 int WarehouseIdByName(const QString& name);
 // mode 1: the process's hourly rate; mode 0: the rate of the item's route for the process.

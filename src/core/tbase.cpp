@@ -5,13 +5,25 @@
 
 namespace core {
 
+namespace {
+std::vector<const TableDef*>& registry() {
+    static std::vector<const TableDef*> r;
+    return r;
+}
+} // namespace
+
+std::vector<const TableDef*> DeclaredTables() { return registry(); }
+
 TableDef::TableDef(QString t, QString k, Key kind_, std::initializer_list<ColumnDef> cols) : table(std::move(t)), key(std::move(k)), kind(kind_), columns(cols) {
     keyIndex = indexOf(key);
     if (keyIndex < 0) {
         columns.insert(columns.begin(), ColumnDef{key, Col::Int});
         keyIndex = 0;
     }
+    registry().push_back(this);
 }
+
+TableDef::~TableDef() { std::erase(registry(), this); }
 
 int TableDef::indexOf(const QString& column) const {
     for (size_t i = 0; i < columns.size(); ++i)
@@ -79,6 +91,24 @@ void TRecord::Load(const QVariant& key) {
     tool_.OpenSql(q, QStringLiteral(" select * from ") + def_.table + QStringLiteral(" where ") + def_.key + QLatin1Char('=') + keyLiteral(key));
     IsNew = 0;   // an object made for a key stands for that row, found or not
     LoadFromQuery(q);
+}
+
+void TRecord::assignFrom(const engine::Dataset& d, int row, const QStringList& except) {
+    for (size_t i = 0; i < def_.columns.size(); ++i) {
+        if (static_cast<int>(i) == def_.keyIndex) continue;
+        const QString& name = def_.columns[i].name;
+        if (except.contains(name, Qt::CaseInsensitive)) continue;
+        int f = d.fieldIndex(data::toStd(name));
+        if (f < 0) continue;
+        engine::Value v = d.value(row, f);
+        switch (def_.columns[i].type) {
+        case Col::Int: set(name, static_cast<int>(v.toInt())); break;
+        case Col::Float: set(name, v.toDouble()); break;
+        case Col::Bool: set(name, v.toInt() != 0 || v.toString() == "True"); break;
+        case Col::Text: set(name, data::fromStd(v.toString())); break;
+        case Col::Date: set(name, data::DateOf(v)); break;
+        }
+    }
 }
 
 void TRecord::LoadFromQuery(engine::Dataset& q, bool close) {

@@ -19,12 +19,16 @@ struct ColumnDef { QString name; Col type; };
 
 struct TableDef {
     TableDef(QString table, QString key, Key kind, std::initializer_list<ColumnDef> cols);
+    ~TableDef();
     QString table, key;
     Key kind;
     std::vector<ColumnDef> columns;   // the key is one of them
     int indexOf(const QString& column) const;   // -1 when the table has no such column
     int keyIndex = -1;
 };
+
+// Every table declaration made so far (the schema test holds them against the DDL).
+std::vector<const TableDef*> DeclaredTables();
 
 class Tbase {
 public:
@@ -71,6 +75,9 @@ public:
     void LoadFromQuery(engine::Dataset& d, bool close = true);
     // 0: read the row again by the key and mark it existing; 1: when nothing was loaded, become a new object.
     void Reload(int mode);
+    // Copies the columns of the class that a dataset row holds (by name), except the key and the
+    // columns named in `except`; a document's lines are handed over this way.
+    void assignFrom(const engine::Dataset& d, int row, const QStringList& except = {});
 
     const TableDef& def() const { return def_; }
     QVariant value(const QString& column) const;

@@ -50,6 +50,8 @@ public:
     // messages
     static void Inform(const QString& text, const QString& caption = QStringLiteral("提示"));
     static bool Confirm(const QString& text, int ask = 1);
+    // A question with its own answers; the index chosen, -1 when closed without one.
+    static int Choose(const QString& text, const QStringList& answers);
     static void ShowWait(const QString& text);
     static void HideWait();
 

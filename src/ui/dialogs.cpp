@@ -45,6 +45,23 @@ bool DialogPrompter::confirm(const QString& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
+int DialogPrompter::choose(const QString& text, const QStringList& answers) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("确认"), text, QMessageBox::NoButton, QApplication::activeWindow());
+    std::vector<QAbstractButton*> buttons;
+    for (int i = 0; i < answers.size(); ++i) {
+        // the last answer is the one that leaves everything as it was (Esc)
+        auto role = i == answers.size() - 1 ? QMessageBox::RejectRole : (i == 0 ? QMessageBox::AcceptRole : QMessageBox::DestructiveRole);
+        QPushButton* b = box.addButton(answers[i], role);
+        if (i == 0) box.setDefaultButton(b);
+        if (i == answers.size() - 1) box.setEscapeButton(b);
+        buttons.push_back(b);
+    }
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
+    return -1;
+}
+
 void DialogPrompter::showWait(const QString& text) {
     hideWait();
     wait_ = new Tfrm_cxjd(text);

@@ -16,6 +16,7 @@ class DialogPrompter : public data::Prompter {
 public:
     void inform(const QString& text, const QString& caption) override;
     bool confirm(const QString& text) override;
+    int choose(const QString& text, const QStringList& answers) override;
     void showWait(const QString& text) override;
     void hideWait() override;
 private:

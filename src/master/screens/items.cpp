@@ -9,6 +9,7 @@
 #include "master/jc_wpinfo.h"
 #include "master/screens/lists.h"
 #include "ui/datagrid.h"
+#include "ui/documentscreen.h"
 #include "ui/forms.h"
 #include "ui/gridexport.h"
 #include "ui/gridfilter.h"
@@ -595,12 +596,8 @@ void Tfrm_wpsel::list(const QString& sql) {
 
 void Tfrm_wpsel::Query(const QString& text) {
     QString t = text.trimmed();
-    QString like = data::SqlLikeText(t);
     QString sql = QStringLiteral("select * from JC_WPINFO where isnull(wp_tyf,0)=0 and isnull(WP_SFXJ,'') = '' ");
-    if (t.isEmpty()) sql += extra_;
-    else
-        sql += QStringLiteral(" and (wp_no like ") + like + QStringLiteral(" or wp_mc like ") + like + QStringLiteral(" or isnull(wp_gg,'') like ") + like +
-               QStringLiteral(" or isnull(wp_xh,'') like ") + like + QStringLiteral(" or wp_wlsx in (select lbbh from jc_wllb where lbmc like ") + like + QStringLiteral("))");
+    sql += t.isEmpty() ? extra_ : core::ItemSearchCondition(t);
     list(sql + QStringLiteral(" order by wp_no asc"));
 }
 
@@ -876,6 +873,18 @@ bool PickItemIntoRow(QWidget* parent, engine::Dataset& lines) {
 }
 
 void RegisterItemScreens() {
+    // document lines pick their items here: the quick search with what was typed, the item
+    // manager when nothing was
+    ui::SetItemPicker([](QWidget* parent, const QString& text) -> int {
+        if (text.trimmed().isEmpty()) {
+            auto keys = PickItems(parent, Tfrm_wpfl::Pick);
+            return keys.empty() ? 0 : keys.front();
+        }
+        Tfrm_wpsel dlg(parent);
+        dlg.Query(text);
+        if (dlg.exec() != QDialog::Accepted || dlg.chosenKeys().empty()) return 0;
+        return dlg.chosenKeys().front();
+    });
     core::RegisterLink(QStringLiteral("item manager"), QStringLiteral("01.04"), QStringLiteral("物品管理"), [](const QVariant&, int) -> QVariant {
         if (ui::DockScreen(new Tfrm_wpfl(Tfrm_wpfl::Manage), QStringLiteral("物料管理"))) return true;
         return {};

@@ -12,6 +12,7 @@
 #include "ui/gridexport.h"
 #include "ui/gridfilter.h"
 #include "ui/screens.h"
+#include "ui/documentscreen.h"
 #include "ui/tabs.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -747,6 +748,18 @@ bool EditItemLimits(QWidget* parent, int item) {
 // ---------- registration ----------
 
 void RegisterListScreens() {
+    // a document's partner: the register in pick mode, the only match of the text taken at once
+    ui::SetPartnerPicker([](QWidget* parent, const QString& text) -> int {
+        Tfrm_dwinfo dlg(false);
+        dlg.Search(text);
+        if (!text.trimmed().isEmpty() && dlg.partners().recordCount() == 1) {
+            dlg.grid()->setCurrentRow(0);
+            dlg.Choose();
+            return dlg.chosenKey();
+        }
+        if (dlg.execModal(parent) != QDialog::Accepted) return 0;
+        return dlg.chosenKey();
+    });
     core::RegisterLink(QStringLiteral("partner register"), QStringLiteral("01.07"), QStringLiteral("单位资料管理"), [](const QVariant&, int) -> QVariant {
         if (ui::DockScreen(new Tfrm_khinfo, QStringLiteral("往来单位管理"))) return true;
         return {};
