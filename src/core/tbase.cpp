@@ -5,25 +5,13 @@
 
 namespace core {
 
-namespace {
-std::vector<const TableDef*>& registry() {
-    static std::vector<const TableDef*> r;
-    return r;
-}
-} // namespace
-
-std::vector<const TableDef*> DeclaredTables() { return registry(); }
-
 TableDef::TableDef(QString t, QString k, Key kind_, std::initializer_list<ColumnDef> cols) : table(std::move(t)), key(std::move(k)), kind(kind_), columns(cols) {
     keyIndex = indexOf(key);
     if (keyIndex < 0) {
         columns.insert(columns.begin(), ColumnDef{key, Col::Int});
         keyIndex = 0;
     }
-    registry().push_back(this);
 }
-
-TableDef::~TableDef() { std::erase(registry(), this); }
 
 int TableDef::indexOf(const QString& column) const {
     for (size_t i = 0; i < columns.size(); ++i)

@@ -19,16 +19,12 @@ struct ColumnDef { QString name; Col type; };
 
 struct TableDef {
     TableDef(QString table, QString key, Key kind, std::initializer_list<ColumnDef> cols);
-    ~TableDef();
     QString table, key;
     Key kind;
     std::vector<ColumnDef> columns;   // the key is one of them
     int indexOf(const QString& column) const;   // -1 when the table has no such column
     int keyIndex = -1;
 };
-
-// Every table declaration made so far (the schema test holds them against the DDL).
-std::vector<const TableDef*> DeclaredTables();
 
 class Tbase {
 public:
