@@ -340,6 +340,14 @@ TEST(Spreadsheet, FuzzedWorkbooksNeverCrashNorGrow) {
         QByteArray x = i % 3 == 0 ? xml.left(rng() % xml.size()) : flips(xml, 1 + i % 6);
         run(".xlsx", xlsxWithSheet(x));
     }
+    // numbers grown in place: rows and columns far out, shared-string indexes past the table
+    for (int i = 0; i < 100; ++i) {
+        QByteArray x = xml;
+        qsizetype at = xml.indexOf("r=\"", rng() % xml.size());
+        if (at < 0) at = xml.indexOf("r=\"");
+        x.insert(at + 3 + (i % 2) * (1 + rng() % 2), QByteArray::number(static_cast<qulonglong>(rng() % 100000000)));
+        run(".xlsx", xlsxWithSheet(x));
+    }
     for (const char* x : {"<row r=\"-1\"><c><v>1</v></c></row>", "<row r=\"x\"><c r=\"A\"><v>1</v></c></row>", "<row><c r=\"A99999999999999999999\"><v>1</v></c></row>",
                           "<row><c r=\"1A\"><v>1</v></c><c><v>2</v></c></row>", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>-5</v></c><c t=\"s\"><v>99999999999</v></c></row>",
                           "<c r=\"A1\"><v>1</v></c>", "<row r=\"3\"><c r=\"B3\"><v><![CDATA[x]]></v><f>SUM(</f></c></row>"})
