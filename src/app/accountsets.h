@@ -9,6 +9,7 @@ namespace Ui { class Tfrm_ztgl; class Tfrm_newzt; class Tfrm_ztdel; class Tfrm_c
 
 namespace app {
 
+// "账套管理": the account-set window at start-up.
 class Tfrm_ztgl : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ private:
     engine::Dataset list_;
 };
 
+// "数据库创建": a new account set from a template.
 class Tfrm_newzt : public QDialog {
     Q_OBJECT
 public:
@@ -40,6 +42,7 @@ private:
     engine::Connection& master_;
 };
 
+// "删除账套": the login check before an account set leaves the list.
 class Tfrm_ztdel : public QDialog {
     Q_OBJECT
 public:
@@ -49,6 +52,7 @@ private:
     std::unique_ptr<Ui::Tfrm_ztdel> ui_;
 };
 
+// "数据连接": the server connection settings.
 class Tfrm_cnn : public QDialog {
     Q_OBJECT
 public:

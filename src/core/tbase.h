@@ -26,6 +26,7 @@ struct TableDef {
     int keyIndex = -1;
 };
 
+// The base of every business object: check, write and follow up one row.
 class Tbase {
 public:
     explicit Tbase(engine::Connection* connection);

@@ -11,6 +11,7 @@
 
 namespace data {
 
+// The tool object: SQL execution, literals, dates, messages, settings and grid conveniences.
 class TKWRTOOL {
 public:
     explicit TKWRTOOL(engine::Connection* connection) : conn_(connection) {}

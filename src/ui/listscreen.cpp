@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -130,12 +131,27 @@ void ListScreen::closeScreen() {
     }
 }
 
+QLineEdit* ListScreen::addSearchField(const QString& label, std::function<void()> run) {
+    auto* l = new QLabel(label);
+    auto* e = new QLineEdit;
+    e->setAccessibleName(label);
+    e->setMaximumWidth(200);
+    l->setBuddy(e);
+    auto* b = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-find")), QStringLiteral("查找"));
+    filterBand()->addWidget(l);
+    filterBand()->addWidget(e);
+    filterBand()->addWidget(b);
+    connect(e, &QLineEdit::returnPressed, this, [run]() { run(); });
+    connect(b, &QPushButton::clicked, this, [run]() { run(); });
+    return e;
+}
+
 QHBoxLayout* ListScreen::filterBand() const {
     bandHost_->show();
     return band_;
 }
 
-int ListScreen::execModal(QWidget* parent, QSize size) {
+int ListScreen::execModal(QWidget* parent, QSize size, const std::function<void(QDialog*)>& wire) {
     QDialog host(parent);
     host.setWindowTitle(windowTitle());
     auto* l = new QVBoxLayout(&host);
@@ -143,6 +159,7 @@ int ListScreen::execModal(QWidget* parent, QSize size) {
     setParent(&host);
     l->addWidget(this);
     host.resize(size);
+    if (wire) wire(&host);
     int rc = host.exec();
     setParent(nullptr);
     return rc;

@@ -8,6 +8,8 @@
 #include <functional>
 
 class QAction;
+class QDialog;
+class QLineEdit;
 class QDateEdit;
 class QLabel;
 class QToolBar;
@@ -48,8 +50,11 @@ public:
     void addPrintAndExport(const QString& printTitle);
     // Closing: a docked screen gives its tab back; a window closes.
     void closeScreen();
-    // Shows the screen as a modal dialog (pick use); acceptPick() closes it with OK.
-    int execModal(QWidget* parent, QSize size = QSize(960, 600));
+    // Shows the screen as a modal dialog (pick use); acceptPick() closes it with OK. `wire` connects
+    // the screen's signals to the dialog before it runs.
+    int execModal(QWidget* parent, QSize size = QSize(960, 600), const std::function<void(QDialog*)>& wire = {});
+    // A labelled search text with "查找" in the band; Enter or the button runs the search.
+    QLineEdit* addSearchField(const QString& label, std::function<void()> run);
     void acceptPick();
     // Called when the screen closes (layouts are saved then).
     std::function<void()> onClose;

@@ -9,6 +9,7 @@ namespace Ui { class Tfrm_yhydj; class Tfrm_yhyqx; class Tfrm_czypsxg; }
 
 namespace admin {
 
+// "业务员管理": the operator list.
 class Tfrm_yhy : public ui::ListScreen {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ private:
     engine::Dataset list_;
 };
 
+// "业务员登记": the operator dialog.
 class Tfrm_yhydj : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +40,7 @@ private:
     int saved_ = 0;
 };
 
+// "用户权限": an operator's rights.
 class Tfrm_yhyqx : public QDialog {
     Q_OBJECT
 public:
@@ -54,6 +57,7 @@ private:
     engine::Dataset rights_;
 };
 
+// "操作员密码更改": the password change dialog.
 class Tfrm_czypsxg : public QDialog {
     Q_OBJECT
 public:

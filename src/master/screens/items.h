@@ -12,6 +12,7 @@ class QLabel;
 
 namespace master {
 
+// "物品管理": the item manager window (browse the item tree, search, pick one or many items).
 class Tfrm_wpfl : public ui::ListScreen {
     Q_OBJECT
 public:
@@ -102,12 +103,14 @@ private:
     ui::DataGrid* grid_;
 };
 
+// The item spreadsheet import dialog (from the item manager's pop-up menu): names and specifications by item number.
 class Tfrm_wpdrxls : public QDialog {
     Q_OBJECT
 public:
     explicit Tfrm_wpdrxls(QWidget* parent = nullptr);
 };
 
+// "物料类别管理": the item category list (also a pick dialog).
 class Tfrm_wllbgl : public ui::ListScreen {
     Q_OBJECT
 public:
@@ -122,6 +125,7 @@ private:
     QString chosen_;
 };
 
+// "物料合并管理": items merged into a target item.
 class Tfrm_hpwpinfo : public ui::ListScreen {
     Q_OBJECT
 public:
