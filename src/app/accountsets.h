@@ -3,6 +3,7 @@
 #include "engine/connection.h"
 #include "engine/dataset.h"
 #include <QDialog>
+#include "ui/editdialog.h"
 #include <memory>
 
 namespace Ui { class Tfrm_ztgl; class Tfrm_newzt; class Tfrm_ztdel; class Tfrm_cnn; }
@@ -31,7 +32,7 @@ private:
 };
 
 // "数据库创建": a new account set from a template.
-class Tfrm_newzt : public QDialog {
+class Tfrm_newzt : public ui::EditDialog {
     Q_OBJECT
 public:
     Tfrm_newzt(engine::Connection& master, QWidget* parent = nullptr);
@@ -53,7 +54,7 @@ private:
 };
 
 // "数据连接": the server connection settings.
-class Tfrm_cnn : public QDialog {
+class Tfrm_cnn : public ui::EditDialog {
     Q_OBJECT
 public:
     Tfrm_cnn(engine::Connection& master, QWidget* parent = nullptr);

@@ -40,6 +40,12 @@ GridColumn Summed(GridColumn c) {
     return c;
 }
 
+GridColumn SummedPerUnit(GridColumn c, const char* unitField) {
+    c.footerSum = true;
+    c.unitField = QString::fromUtf8(unitField);
+    return c;
+}
+
 GridColumn Column(const char* field, const char* title, int width, const char* format) {
     GridColumn c;
     c.field = QString::fromUtf8(field);

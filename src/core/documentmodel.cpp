@@ -131,7 +131,10 @@ void DocumentModel::putLineValue(int row, const QString& field, const engine::Va
     int f = fieldIndex(d, field);
     if (f < 0 || row < 0 || row >= d.recordCount()) return;
     d.moveTo(row);
-    d.setValue(f, v);
+    // a decimal column holds what it will store: rounded at its scale
+    const engine::SqlType& t = d.field(f).type;
+    bool number = v.type() == engine::Value::Float || v.type() == engine::Value::Int;
+    d.setValue(f, t.kind == engine::SqlType::Decimal && number ? engine::Value::real(RoundTo(v.toDouble(), t.scale)) : v);
     d.post();
     modified_ = true;
 }

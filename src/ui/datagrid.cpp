@@ -209,6 +209,10 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
             return;
         }
         refresh();
+        // the arrow shows which column the rows follow, and which way
+        bool descending = QString::fromStdString(d->sort()).endsWith(QStringLiteral("DESC"), Qt::CaseInsensitive);
+        view_->horizontalHeader()->setSortIndicatorShown(true);
+        view_->horizontalHeader()->setSortIndicator(section, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     });
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
     connect(model_, &DatasetModel::valueEdited, this, [this](int row, const QString& f) {
@@ -322,16 +326,7 @@ void DataGrid::updateFooter() {
     const auto& cols = columns();
     for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
         if (!(cols[i].footerSum || cols[i].tag == 1) || !dataset() || !dataset()->isOpen()) { texts << QString(); continue; }
-        double s = model_->sumOf(i);
-        QString fmt = cols[i].format.isEmpty() ? QStringLiteral("0.##") : cols[i].format;
-        int dot = fmt.indexOf(QLatin1Char('.'));
-        int decimals = dot < 0 ? 0 : static_cast<int>(fmt.size() - dot - 1);
-        QString t = QString::number(s, 'f', decimals);
-        if (fmt.contains(QLatin1Char('#')) && t.contains(QLatin1Char('.'))) {
-            while (t.endsWith(QLatin1Char('0'))) t.chop(1);
-            if (t.endsWith(QLatin1Char('.'))) t.chop(1);
-        }
-        texts << t;
+        texts << ColumnTotal(*dataset(), cols[i]);
     }
     footerModel_->set(texts);
     applyColumnGeometry();

@@ -25,5 +25,9 @@ private:
 
 // Installs the dialogs as the prompter of the running program.
 void InstallDialogs();
+// The program speaks Chinese whatever the desktop's language: Qt's own texts (file dialogs, print
+// preview, calendars, standard buttons) from its Chinese translations, dates and numbers in the
+// Chinese locale.
+void InstallChinese();
 
 } // namespace ui

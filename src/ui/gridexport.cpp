@@ -1,4 +1,5 @@
 #include "ui/gridexport.h"
+#include "ui/files.h"
 #include "data/tool.h"
 #include "ui/datagrid.h"
 #include <QDate>
@@ -122,13 +123,16 @@ void ExportGridToExcel(DataGrid& grid, QWidget* parent) {
         data::TKWRTOOL::Inform(QStringLiteral("空记录不能导入"));
         return;
     }
-    QString file = QFileDialog::getSaveFileName(parent ? parent : &grid, QStringLiteral("导出Excel"), QString(), QStringLiteral("EXCEL文件 (*.xlsx)"));
+    QWidget* owner = parent ? parent : &grid;
+    QString file = ChooseSaveFile(owner, QStringLiteral("导出Excel"), FileNameFor(owner->window()->windowTitle()) + QStringLiteral(".xlsx"),
+                                  QStringLiteral("EXCEL文件 (*.xlsx)"), QStringLiteral("excel"));
     if (file.isEmpty()) return;
     if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) file += QStringLiteral(".xlsx");
     if (QFileInfo::exists(file) && !data::TKWRTOOL::Confirm(QStringLiteral("此文件已经存在了,覆盖吗？"))) return;
     grid.readColumnGeometry();
     QString err = WriteWorkbook(file, grid.columns(), *d);
     if (!err.isEmpty()) data::TKWRTOOL::Inform(err);
+    else TellWritten(file);
 }
 
 static QString esc(const QString& s) { return s.toHtmlEscaped(); }
@@ -189,8 +193,10 @@ void PrintGrid(DataGrid& grid, const QString& title, QWidget* parent) {
         QAction* pdf = bar->addAction(QStringLiteral("导出PDF"));
         const GridColumns cols = grid.columns();
         QObject::connect(pdf, &QAction::triggered, &preview, [&preview, cols, d, title]() {
-            QString file = QFileDialog::getSaveFileName(&preview, QStringLiteral("导出PDF"), title + QStringLiteral(".pdf"), QStringLiteral("PDF文件 (*.pdf)"));
-            if (!file.isEmpty()) WriteGridPdf(file, cols, *d, title);
+            QString file = ChooseSaveFile(&preview, QStringLiteral("导出PDF"), FileNameFor(title) + QStringLiteral(".pdf"), QStringLiteral("PDF文件 (*.pdf)"), QStringLiteral("pdf"));
+            if (file.isEmpty()) return;
+            if (WriteGridPdf(file, cols, *d, title)) TellWritten(file);
+            else data::TKWRTOOL::Inform(QStringLiteral("无法写入文件 ") + file);
         });
     }
     preview.exec();

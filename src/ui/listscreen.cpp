@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeySequence>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,9 +47,33 @@ ListScreen::ListScreen(const QString& caption, QWidget* parent) : QWidget(parent
     connect(grid_, &DataGrid::currentRowChanged, this, [this](int) { updateStatus(); });
 }
 
+ListScreen::~ListScreen() {
+    if (!layoutRead_) return;
+    SaveGridLayout(layoutName(), *grid_);
+    if (lower_) SaveGridLayout(layoutName() + QStringLiteral("_lines"), *lower_);
+}
+
+QString ListScreen::layoutName() const { return objectName().isEmpty() ? windowTitle() : objectName(); }
+
+void ListScreen::showEvent(QShowEvent* e) {
+    if (!layoutRead_) {
+        layoutRead_ = true;
+        RestoreGridLayout(layoutName(), *grid_);
+        if (lower_) RestoreGridLayout(layoutName() + QStringLiteral("_lines"), *lower_);
+    }
+    QWidget::showEvent(e);
+}
+
 QAction* ListScreen::addAction(const QString& text, std::function<void()> f, const QString& icon) {
     QAction* a = bar_->addAction(icon.isEmpty() ? QIcon() : QIcon::fromTheme(icon), text);
     connect(a, &QAction::triggered, this, [f]() { f(); });
+    // "新增.&A": Alt+A as the button shows
+    int amp = text.indexOf(QLatin1Char('&'));
+    if (amp >= 0 && amp + 1 < text.size() && text[amp + 1] != QLatin1Char('&')) {
+        a->setShortcut(QKeySequence(QStringLiteral("Alt+") + text[amp + 1].toUpper()));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QWidget::addAction(a);   // the screen (docked or not) takes the shortcut while it has the focus
+    }
     return a;
 }
 
@@ -63,6 +89,7 @@ void ListScreen::enableDateRange(std::function<void()> search, const QString& fr
     for (QDateEdit* e : {from_, to_}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setMinimumWidth(120);   // the whole date shows
     }
     from_->setAccessibleName(fromLabel);
     to_->setAccessibleName(toLabel);

@@ -22,6 +22,9 @@ class ListScreen : public QWidget {
     Q_OBJECT
 public:
     explicit ListScreen(const QString& caption, QWidget* parent = nullptr);
+    // The grids' column widths, order and visibility are the operator's: read when the screen is first
+    // shown and written when it goes (under the object name, or the caption).
+    ~ListScreen() override;
 
     QAction* addAction(const QString& text, std::function<void()> f, const QString& icon = QString());
     void addSeparator();
@@ -64,6 +67,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     QToolBar* bar_;
@@ -75,6 +79,8 @@ private:
     QLabel* status_;
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
+    bool layoutRead_ = false;
+    QString layoutName() const;
 };
 
 } // namespace ui

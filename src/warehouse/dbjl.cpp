@@ -243,7 +243,7 @@ void tdbjlsub::CheckSave() {
     if (Int(QStringLiteral("sub_wpid")) == 0) Fail(QStringLiteral("1物品编号不能为空!!!"));
     set(QStringLiteral("sub_nf"), h.Int(QStringLiteral("nf")));
     set(QStringLiteral("sub_order"), OrderKey(Date(QStringLiteral("sub_djrq"))));
-    set(QStringLiteral("sub_wpje"), Float(QStringLiteral("sub_wpsl")) * Float(QStringLiteral("sub_wpdj")));
+    set(QStringLiteral("sub_wpje"), core::RoundMoney(Float(QStringLiteral("sub_wpsl")) * Float(QStringLiteral("sub_wpdj"))));
 }
 
 void tdbjlsub::refreshOrderLine(int orderLine) {

@@ -26,7 +26,7 @@ namespace {
 engine::Value V(double d) { return engine::Value::real(d); }
 
 void amount(StockDocument& d, int row) {
-    d.putLineValue(row, QStringLiteral("sub_wpje"), V(d.lineNumber(row, QStringLiteral("sub_wpsl")) * d.lineNumber(row, QStringLiteral("sub_wpdj"))));
+    d.putLineValue(row, QStringLiteral("sub_wpje"), V(core::RoundMoney(d.lineNumber(row, QStringLiteral("sub_wpsl")) * d.lineNumber(row, QStringLiteral("sub_wpdj")))));
 }
 } // namespace
 

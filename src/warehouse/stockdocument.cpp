@@ -13,6 +13,7 @@ using core::Editable;
 using core::ItemColumn;
 using core::Picked;
 using core::Summed;
+using core::SummedPerUnit;
 
 // ---------- the kinds ----------
 
@@ -24,8 +25,8 @@ const DocumentKind& OtherReceiptKind() {
         "其他入库单管理", {13, 2302, 2303, 100},
         {ItemColumn("wp_no", "物品代号"), Picked(ItemColumn("wp_mc", "商品名称")), Picked(Column("sub_scph", "批号", 80)),
          Editable(ItemColumn("wp_xh")), Editable(ItemColumn("wp_gg")), ItemColumn("wp_jldw"),
-         Summed(Editable(Column("sub_wpsl", "入库数量", 80, "0.####"))), Editable(Column("sub_wpdj", "单价", 70, "0.00##")),
-         Summed(Column("sub_wpje", "金额", 90, "0.00")), Summed(Editable(Column("sub_fzsl", "辅助数量", 70, "0.####"))),
+         SummedPerUnit(Editable(Column("sub_wpsl", "入库数量", 80, "0.####"))), Editable(Column("sub_wpdj", "单价", 70, "0.00##")),
+         Summed(Column("sub_wpje", "金额", 90, "0.00")), SummedPerUnit(Editable(Column("sub_fzsl", "辅助数量", 70, "0.####")), "wp_fzdw"),
          Editable(Column("sub_kgs", "公斤数", 70, "0.####")), Editable(Column("sub_zzl", "总重量", 70, "0.####")), ItemColumn("wp_fzdw"),
          Column("kcs", "库存数量", 80, "0.####"), Editable(Column("sub_bz", "备注", 120))},
         InstallOtherReceiptRules};
@@ -40,9 +41,9 @@ const DocumentKind& OtherIssueKind() {
         "其他出库单管理", {23, 2301},
         {Picked(ItemColumn("wp_no", "物品代号")), Picked(ItemColumn("wp_mc", "商品名称")), Picked(Column("sub_scph", "批号", 80)),
          Editable(ItemColumn("wp_xh")), Editable(ItemColumn("wp_gg")), ItemColumn("wp_jldw"),
-         Summed(Editable(Column("sub_wpsl", "出库数量", 80, "0.####"))), Editable(Column("sub_wpdj", "成本价", 70, "0.00##")),
+         SummedPerUnit(Editable(Column("sub_wpsl", "出库数量", 80, "0.####"))), Editable(Column("sub_wpdj", "成本价", 70, "0.00##")),
          Summed(Column("sub_wpje", "金额", 90, "0.00")), Editable(Column("sub_kgs", "公斤数", 70, "0.####")),
-         Editable(Column("sub_zzl", "总重量", 70, "0.####")), Summed(Editable(Column("sub_fzsl", "辅助数量", 70, "0.####"))),
+         Editable(Column("sub_zzl", "总重量", 70, "0.####")), SummedPerUnit(Editable(Column("sub_fzsl", "辅助数量", 70, "0.####")), "wp_fzdw"),
          Editable(Column("sub_a1", "颜色", 60)), Column("kcs", "库存数量", 80, "0.####"), Editable(Column("sub_bz", "备注", 120))},
         InstallOtherIssueRules};
     return k;

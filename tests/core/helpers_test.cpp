@@ -84,7 +84,7 @@ TEST(Rights, OnlyAGrantedRowGivesARight) {
     fx.conn().execute("delete from sys_czyqxb where ryid = " + std::to_string(admin) + " and frmmc = '01.08'");
     EXPECT_FALSE(core::HasRight(admin, "01.08"));
     EXPECT_FALSE(core::RequireRight("01.08"));
-    EXPECT_EQ(fx.prompter.told.value(0), "无权限");
+    EXPECT_EQ(fx.prompter.told.value(0), "无权限\n（需要权限：01.08 仓库资料）");
     EXPECT_FALSE(core::HasRight(admin, "01.08' or '1'='1"));
 }
 

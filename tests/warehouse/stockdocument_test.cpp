@@ -149,3 +149,21 @@ TEST(StockDocumentKinds, KindBoxGivesTheType) {
 }
 
 } // namespace
+
+namespace {
+TEST(StockDocumentRules, PricesKeepTheirScaleAndAmountsTwoDecimals) {
+    AppFixture fx;
+    StockDocument d(&fx.conn(), OtherReceiptKind());
+    d.load(0);
+    int r = d.appendLine();
+    d.setLineValue(r, "sub_wpdj", N(1.23456));   // decimal(18,4): 1.2346
+    d.setLineValue(r, "sub_wpsl", N(3));
+    EXPECT_DOUBLE_EQ(d.lineNumber(r, "sub_wpdj"), 1.2346);
+    EXPECT_DOUBLE_EQ(d.lineNumber(r, "sub_wpje"), 3.70);     // 3.7038 to the cent
+    d.setLineValue(r, "sub_wpdj", N(0.0015));
+    d.setLineValue(r, "sub_wpsl", N(1));
+    EXPECT_DOUBLE_EQ(d.lineNumber(r, "sub_wpje"), 0.0);      // 0.0015 to the cent, half away from zero: 0.00
+    d.setLineValue(r, "sub_wpsl", N(5));
+    EXPECT_DOUBLE_EQ(d.lineNumber(r, "sub_wpje"), 0.01);     // 0.0075
+}
+} // namespace

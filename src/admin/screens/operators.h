@@ -1,6 +1,7 @@
 #pragma once
 // Operators: the list "业务员管理", the registration dialog, the rights dialog and the password change.
 #include "engine/dataset.h"
+#include "ui/editdialog.h"
 #include "ui/listscreen.h"
 #include <QDialog>
 #include <memory>
@@ -25,7 +26,7 @@ private:
 };
 
 // "业务员登记": the operator dialog.
-class Tfrm_yhydj : public QDialog {
+class Tfrm_yhydj : public ui::EditDialog {
     Q_OBJECT
 public:
     // autoid 0: new mode
@@ -58,7 +59,7 @@ private:
 };
 
 // "操作员密码更改": the password change dialog.
-class Tfrm_czypsxg : public QDialog {
+class Tfrm_czypsxg : public ui::EditDialog {
     Q_OBJECT
 public:
     explicit Tfrm_czypsxg(QWidget* parent = nullptr);

@@ -10,6 +10,7 @@
 #include "master/screens/lists.h"
 #include "ui/datagrid.h"
 #include "ui/documentscreen.h"
+#include "ui/formdialog.h"
 #include "ui/forms.h"
 #include "ui/gridexport.h"
 #include "ui/gridfilter.h"
@@ -77,32 +78,16 @@ void Tfrm_wllbgl::editCategory(bool isNew) {
     int row = grid()->currentRow();
     if (!isNew && row < 0) return;
     QString code = isNew ? QString() : data::CellText(rows_, row, "lbbh");
-    QDialog dlg(this);
-    dlg.setWindowTitle(QStringLiteral("类别登记"));
-    auto* f = new QFormLayout(&dlg);
-    auto* edCode = new QLineEdit(&dlg);
-    auto* edName = new QLineEdit(&dlg);
-    edCode->setMaxLength(5);
-    edName->setMaxLength(40);
-    edCode->setAccessibleName(QStringLiteral("类别号："));
-    edName->setAccessibleName(QStringLiteral("类别名称："));
-    f->addRow(QStringLiteral("类别号："), edCode);
-    f->addRow(QStringLiteral("类别名称："), edName);
-    if (!isNew) {
-        edCode->setText(code);
-        edName->setText(data::CellText(rows_, row, "lbmc"));
-    }
-    auto* ok = new QPushButton(QStringLiteral("保存"), &dlg);
-    f->addRow(QString(), ok);
-    ui::EnterMovesFocus(&dlg);
-    QObject::connect(ok, &QPushButton::clicked, &dlg, [&]() {
-        if (core::SaveInTransaction([&]() {
-                std::unique_ptr<TJC_WLLB> c(isNew ? new TJC_WLLB(&data::DM->adoc) : new TJC_WLLB(&data::DM->adoc, code));
-                c->set(QStringLiteral("lbbh"), edCode->text().trimmed());
-                c->set(QStringLiteral("lbmc"), edName->text().trimmed());
-                c->Save();
-            }))
-            dlg.accept();
+    ui::FormDialog dlg(QStringLiteral("类别登记"), this);
+    auto* edCode = dlg.addText(QStringLiteral("类别号："), isNew ? QString() : code, 5);
+    auto* edName = dlg.addText(QStringLiteral("类别名称："), isNew ? QString() : data::CellText(rows_, row, "lbmc"), 40);
+    dlg.finish([&]() {
+        return core::SaveInTransaction([&]() {
+            std::unique_ptr<TJC_WLLB> c(isNew ? new TJC_WLLB(&data::DM->adoc) : new TJC_WLLB(&data::DM->adoc, code));
+            c->set(QStringLiteral("lbbh"), edCode->text().trimmed());
+            c->set(QStringLiteral("lbmc"), edName->text().trimmed());
+            c->Save();
+        });
     });
     if (dlg.exec() == QDialog::Accepted) Reopen();
 }

@@ -10,6 +10,7 @@
 #include "master/screens/lists.h"
 #include "ui/datagrid.h"
 #include "ui/documentscreen.h"
+#include "ui/files.h"
 #include "ui/forms.h"
 #include "ui/gridexport.h"
 #include "ui/gridfilter.h"
@@ -66,7 +67,7 @@ Tfrm_wpdrxls::Tfrm_wpdrxls(QWidget* parent) : QDialog(parent) {
     l->addLayout(row);
     auto sheet = std::make_shared<data::Sheet>();
     connect(open, &QPushButton::clicked, this, [this, table, run, sheet]() {
-        QString file = QFileDialog::getOpenFileName(this, QStringLiteral("打开EXCEL"), QString(), QStringLiteral("EXCEL文件 (*.xls *.xlsx)"));
+        QString file = ui::ChooseOpenFile(this, QStringLiteral("打开EXCEL"), QStringLiteral("EXCEL文件 (*.xls *.xlsx)"), QStringLiteral("import"));
         if (file.isEmpty()) return;
         try {
             *sheet = data::ReadSpreadsheet(file);

@@ -10,6 +10,7 @@
 #include "master/screens/lists.h"
 #include "ui/datagrid.h"
 #include "ui/documentscreen.h"
+#include "ui/files.h"
 #include "ui/forms.h"
 #include "ui/gridexport.h"
 #include "ui/gridfilter.h"
@@ -45,14 +46,18 @@ namespace master {
 
 namespace {
 
+// the item rows with what the columns show by name: category, route and default warehouse
 const char* kItemSelect = " select  * ,   ltrim(rtrim(wp_mc))+ltrim(rtrim(wp_gg))  as mcgg, "
-                          "(select count(*) from jc_gxdeinfo where wpid = JC_WPINFO.id) as ywde from JC_WPINFO ";
+                          "(select count(*) from jc_gxdeinfo where wpid = JC_WPINFO.id) as ywde, "
+                          "(select lbmc from jc_wllb where lbbh = JC_WPINFO.wp_wlsx) as lbmc, "
+                          "(select gy_gymc from jc_gyinfo where id = JC_WPINFO.wp_gyid) as gymc, "
+                          "(select ck_mc from jc_ckinfo where id = JC_WPINFO.wp_ckid) as ck_mc from JC_WPINFO ";
 
 ui::GridColumns itemColumns() {
     return {{"WP_SFXJ", "标志", 40}, {"WP_NO", "物品编号", 110}, {"WP_MC", "物品名称", 140}, {"WP_XH", "型号或打字", 100},
             {"WP_GG", "规格", 100}, {"wp_tj", "等级", 50}, {"WP_JLDW", "计量单位", 60}, {"wp_fzdw", "辅助单位", 60},
-            {"WP_TYF", "停用否", 50}, {"wp_wlsx", "类别", 50}, {"wp_gyid", "工艺", 50}, {"WP_ISCPF", "产品否", 50},
-            {"WP_BZ", "备注", 120}, {"ywde", "有无定额", 60}, {"wp_dj", "单价", 70}, {"wp_ckid", "仓库ID", 60}};
+            {"WP_TYF", "停用否", 50}, {"lbmc", "类别", 80}, {"gymc", "工艺", 90}, {"WP_ISCPF", "产品否", 50},
+            {"WP_BZ", "备注", 120}, {"ywde", "有无定额", 60}, core::Column("wp_dj", "单价", 70, "0.00##"), {"ck_mc", "默认仓库", 80}};
 }
 
 } // namespace
@@ -103,7 +108,7 @@ Tfrm_wpfl::Tfrm_wpfl(Mode mode, QWidget* parent) : ListScreen(QStringLiteral("�
             TKWRTOOL::Inform(QStringLiteral("「物料清单」尚未提供"));
         }, QStringLiteral("x-office-document"));
         addAction(QStringLiteral("定额表"), [this]() {
-            if (!data::CurrentSession().rightJqgzde) { TKWRTOOL::Inform(QStringLiteral("无权限"), QStringLiteral("提示")); return; }
+            if (!data::CurrentSession().rightJqgzde) { TKWRTOOL::Inform(QStringLiteral("无权限\n（需要权限：01.04.01 查看计件工资定额表）"), QStringLiteral("提示")); return; }
             TKWRTOOL::Inform(QStringLiteral("「定额表」尚未提供"));
         }, QStringLiteral("accessories-calculator"));
         addAction(QStringLiteral("工艺"), []() { TKWRTOOL::Inform(QStringLiteral("「工艺」尚未提供")); }, QStringLiteral("applications-engineering"));
@@ -125,8 +130,7 @@ Tfrm_wpfl::Tfrm_wpfl(Mode mode, QWidget* parent) : ListScreen(QStringLiteral("�
         if (ui::GridFilterDialog(items_, c.field, c.title, this)) grid()->refresh();
     });
     connect(grid(), &ui::DataGrid::rowDoubleClicked, this, [this](int row) { activate(row); });
-    ui::RestoreGridLayout(QStringLiteral("Tfrm_wpfl"), *grid());
-    onClose = [this]() { ui::SaveGridLayout(QStringLiteral("Tfrm_wpfl"), *grid()); };
+    setObjectName(QStringLiteral("Tfrm_wpfl"));
     buildMenu();
     Home();
 }
@@ -369,7 +373,7 @@ void Tfrm_wpfl::buildMenu() {
         m.addAction(QStringLiteral("导出Excel"), this, [this]() { ui::ExportGridToExcel(*grid(), this); });
         if (mode_ == Manage) {
             m.addAction(QStringLiteral("导入EXCEL"), this, [this]() {
-                QString file = QFileDialog::getOpenFileName(this, QStringLiteral("导入EXCEL"), QString(), QStringLiteral("EXCEL文件 (*.xls *.xlsx)"));
+                QString file = ui::ChooseOpenFile(this, QStringLiteral("导入EXCEL"), QStringLiteral("EXCEL文件 (*.xls *.xlsx)"), QStringLiteral("import"));
                 if (file.isEmpty()) return;
                 try {
                     ImportResult r = ImportItemNames(&data::DM->adoc, data::ReadSpreadsheet(file));

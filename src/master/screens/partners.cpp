@@ -66,8 +66,7 @@ Tfrm_khinfo::Tfrm_khinfo(QWidget* parent) : ListScreen(QStringLiteral("单位资
         m.addAction(QStringLiteral("粘贴"), this, [this]() { Paste(); })->setEnabled(!cut_.empty());
         m.exec(grid()->view()->viewport()->mapToGlobal(p));
     });
-    ui::RestoreGridLayout(QStringLiteral("Tfrm_khinfo"), *grid());
-    onClose = [this]() { ui::SaveGridLayout(QStringLiteral("Tfrm_khinfo"), *grid()); };
+    setObjectName(QStringLiteral("Tfrm_khinfo"));
     OpenLevel(QStringLiteral("00000"));
 }
 

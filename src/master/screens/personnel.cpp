@@ -8,6 +8,7 @@
 #include "master/lists.h"
 #include "master/screens/items.h"
 #include "ui/datagrid.h"
+#include "ui/files.h"
 #include "ui/formdialog.h"
 #include "ui/gridexport.h"
 #include "ui/gridfilter.h"
@@ -125,7 +126,7 @@ Tfrm_ryinfogl::Tfrm_ryinfogl(QWidget* parent) : ListScreen(QStringLiteral("人�
     }, QStringLiteral("list-remove"));
     addAction(QStringLiteral("显示停用"), [this]() { showDisabled_ = !showDisabled_; search_.clear(); Reopen(); }, QStringLiteral("view-restore"));
     addAction(QStringLiteral("导入EXCEL"), [this]() {
-        QString file = QFileDialog::getOpenFileName(this, QStringLiteral("打开"), QString(), QStringLiteral("EXCEL文件 (*.xls *.xlsx)"));
+        QString file = ui::ChooseOpenFile(this, QStringLiteral("打开"), QStringLiteral("EXCEL文件 (*.xls *.xlsx)"), QStringLiteral("import"));
         if (file.isEmpty()) return;
         QString failure;
         try {

@@ -6,6 +6,7 @@
 #include "data/tdm.h"
 #include "master/screens/items.h"
 #include "master/screens/lists.h"
+#include "ui/files.h"
 #include "ui/formdialog.h"
 #include "ui/gridexport.h"
 #include "ui/screens.h"
@@ -67,7 +68,7 @@ Tfrm_otherdoc::Tfrm_otherdoc(bool receipt, int id, QWidget* parent, bool opening
     setLineColumns(k.columns);
     if (receipt) {
         addButton(QStringLiteral("导入"), [this]() {
-            QString file = QFileDialog::getOpenFileName(this, QStringLiteral("导入"), QString(), QStringLiteral("EXCEL文件 (*.xls *.xlsx)"));
+            QString file = ui::ChooseOpenFile(this, QStringLiteral("导入"), QStringLiteral("EXCEL文件 (*.xls *.xlsx)"), QStringLiteral("import"));
             if (!file.isEmpty()) importSheet(file);
         });
         addButton(QStringLiteral("批量导入"), [this]() {
@@ -245,34 +246,41 @@ ui::DocumentListSpec listSpec(bool receipts) {
 
 Tfrm_qtdjlist::Tfrm_qtdjlist(bool receipts, QWidget* parent) : DocumentListScreen(listSpec(receipts), parent) {}
 
-Tfrm_qtrktj::Tfrm_qtrktj(QWidget* parent) : ListScreen(QStringLiteral("其他出入库单1"), parent) {
+Tfrm_qtrktj::Tfrm_qtrktj(QWidget* parent) : ListScreen(QStringLiteral("其他出入汇总表"), parent) {
     auto* partner = new QLineEdit;
+    partner->setMinimumWidth(180);
+    partner->setPlaceholderText(QStringLiteral("输入名称后回车"));
     auto* pick = new QPushButton(QStringLiteral("..."));
+    pick->setMaximumWidth(30);
     pick->setAccessibleName(QStringLiteral("选择单位"));
     partner->setAccessibleName(QStringLiteral("单位名称："));
-    partner->setReadOnly(true);
+    auto* label = new QLabel(QStringLiteral("单位名称："));
+    label->setBuddy(partner);
     auto* out = new QRadioButton(QStringLiteral("出库单"));
     auto* in = new QRadioButton(QStringLiteral("入库单"));
     in->setChecked(true);
     enableDateRange([this, out]() { Query(partner_, out->isChecked()); }, QStringLiteral("开始日期："), QStringLiteral("至"));
-    filterBand()->insertWidget(0, new QLabel(QStringLiteral("单位名称：")));
+    filterBand()->insertWidget(0, label);
     filterBand()->insertWidget(1, partner);
     filterBand()->insertWidget(2, pick);
     filterBand()->insertWidget(3, new QLabel(QStringLiteral("单据类型：")));
     filterBand()->insertWidget(4, out);
     filterBand()->insertWidget(5, in);
-    connect(pick, &QPushButton::clicked, this, [this, partner]() {
-        master::Tfrm_dwinfo dlg(false);
-        if (dlg.execModal(this) != QDialog::Accepted || !dlg.chosenKey()) return;
-        partner_ = dlg.chosenKey();
-        partner->setText(data::fromStd(dlg.partners().value(dlg.grid()->currentRow(), dlg.partners().fieldIndex("dw_mc")).toString()));
-    });
+    // a partner typed and confirmed with Enter (the only match is taken), or picked with "..."
+    auto choose = [this, partner, out](bool always) {
+        int id = ui::PickPartner(this, always ? QString() : partner->text().trimmed());
+        if (id <= 0) return;
+        partner_ = id;
+        partner->setText(data::fromStd(Tool->Scalar(QStringLiteral("select dw_mc from jc_dwinfo where id = ") + QString::number(id)).toString()));
+        Query(partner_, out->isChecked());
+    };
+    connect(pick, &QPushButton::clicked, this, [choose]() { choose(true); });
+    connect(partner, &QLineEdit::returnPressed, this, [choose]() { choose(false); });
+    connect(partner, &QLineEdit::textEdited, this, [this]() { partner_ = 0; });
     addExport(false, QStringLiteral("导出EXCEL"));
     addAction(QStringLiteral("关闭"), [this]() { closeScreen(); }, QStringLiteral("window-close"));
-    ui::GridColumn q{"sub_wpsl", "数量", 80};
-    q.footerSum = true;
-    grid()->setColumns({{"djbh", "单据编号", 130}, {"djrq", "登记日期", 90}, {"wp_no", "物品编号", 100}, {"wp_mc", "物品名称", 130}, {"wp_xh", "型号", 80},
-                        {"wp_gg", "规格", 90}, {"wp_jldw", "计量单位", 60}, q});
+    grid()->setColumns({{"djbh", "单据编号", 130}, {"djrq", "登记日期", 90}, core::ItemColumn("wp_no"), core::ItemColumn("wp_mc"), core::ItemColumn("wp_xh"),
+                        core::ItemColumn("wp_gg"), core::ItemColumn("wp_jldw"), core::SummedPerUnit(core::Column("sub_wpsl", "数量", 80, "0.####"))});
 }
 
 void Tfrm_qtrktj::Query(int partner, bool issues) {
