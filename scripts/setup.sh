@@ -9,6 +9,7 @@ PKGS=(
   libxlsxwriter-dev libfreexl-dev libzip-dev libmstch-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk adwaita-icon-theme xvfb xauth poppler-utils unzip
+  openbox xdotool imagemagick
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -39,7 +39,7 @@ public:
         return o == Qt::Vertical && role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     }
     QVariant data(const QModelIndex& i, int role) const override {
-        if (role == Qt::DisplayRole) return texts.value(i.column());
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return texts.value(i.column());
         if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
@@ -244,6 +244,19 @@ void DataGrid::setCurrentCell(int row, const QString& field) {
         }
 }
 
+void DataGrid::enterLine(int row) {
+    const auto& cols = columns();
+    QHeaderView* h = view_->horizontalHeader();
+    view_->setFocus();
+    for (int v = 0; v < static_cast<int>(cols.size()); ++v) {
+        int logical = h->logicalIndex(v);
+        if (cols[logical].visible && !cols[logical].readOnly && row >= 0 && row < model_->rowCount()) {
+            view_->setCurrentIndex(model_->index(row, logical));
+            return;
+        }
+    }
+}
+
 void DataGrid::commitEditor() {
     QWidget* f = QApplication::focusWidget();
     if (f && view_->viewport()->isAncestorOf(f)) view_->setFocus();   // leaving the editor commits it
@@ -330,6 +343,7 @@ void DataGrid::updateFooter() {
     }
     footerModel_->set(texts);
     applyColumnGeometry();
+    emit footerUpdated();
     footer_->verticalHeader()->setFixedWidth(view_->verticalHeader()->width());
 }
 
@@ -348,7 +362,8 @@ void DataGrid::enterNext() {
     // walk in visual order
     QHeaderView* h = view_->horizontalHeader();
     int visual = col >= 0 ? h->visualIndex(col) : -1;
-    for (int v = visual + 1; v < n; ++v) {
+    bool lineEnd = col >= 0 && !lineEnd_.isEmpty() && cols[col].field.compare(lineEnd_, Qt::CaseInsensitive) == 0;
+    for (int v = lineEnd ? n : visual + 1; v < n; ++v) {
         int logical = h->logicalIndex(v);
         if (usable(logical)) { view_->setCurrentIndex(model_->index(row, logical)); return; }
     }

@@ -116,7 +116,7 @@ QString ColumnTotal(const engine::Dataset& d, const GridColumn& col) {
     std::vector<std::pair<QString, double>> sums;   // in the order the units first come
     for (int r = 0; r < d.recordCount(); ++r) {
         engine::CellRef c = d.cell(r, f);
-        if (c.isNull()) continue;
+        if (c.isNull() || c.number() == 0) continue;   // an empty line names no unit
         QString unit = u < 0 ? QString() : data::fromStd(d.cell(r, u).text()).trimmed();
         auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == unit; });
         if (it == sums.end()) sums.emplace_back(unit, c.number());

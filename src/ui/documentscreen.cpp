@@ -2,6 +2,7 @@
 #include "data/apperror.h"
 #include "data/tdm.h"
 #include "data/tool.h"
+#include "ui/datasetmodel.h"
 #include "ui/gridfilter.h"
 #include <QApplication>
 #include <QComboBox>
@@ -10,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -88,13 +91,30 @@ DocumentScreen::DocumentScreen(std::unique_ptr<core::DocumentModel> model, const
     maker_ = new QLabel(this);
     maker_->setAccessibleName(QStringLiteral("制单员："));
     bottom->addWidget(maker_);
+    // quantities of several units are totalled per unit, spelled out here
+    unitTotals_ = new QLabel(this);
+    unitTotals_->setAccessibleName(QStringLiteral("合计"));
+    bottom->addSpacing(24);
+    bottom->addWidget(unitTotals_);
+    connect(grid_, &DataGrid::footerUpdated, this, [this]() {
+        QStringList parts;
+        if (engine::Dataset* d = grid_->dataset())
+            for (const auto& c : grid_->columns())
+                if (c.footerSum && !c.unitField.isEmpty()) {
+                    QString t = ColumnTotal(*d, c);
+                    if (t.contains(QLatin1Char(' '))) parts << c.title + QStringLiteral("合计：") + t;
+                }
+        unitTotals_->setText(parts.join(QStringLiteral("    ")));
+    });
     bottom->addStretch(1);
     buttons_ = new QHBoxLayout;
     bottom->addLayout(buttons_);
     l->addLayout(bottom);
-    addButton(QStringLiteral("保存"), [this]() {
+    QPushButton* saveButton = addButton(QStringLiteral("保存"), [this]() {
         if (save()) accept();
     });
+    saveButton->setShortcut(QKeySequence::Save);
+    saveButton->setToolTip(QStringLiteral("保存 (Ctrl+S)"));
     addButton(QStringLiteral("删行"), [this]() { deleteLine(); });
     auto* print = new QPushButton(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("打印"), this);
     auto* menu = new QMenu(print);
@@ -118,6 +138,7 @@ void DocumentScreen::placeField(const QString& label, QWidget* w, int span) {
     int row = fieldIndex_ / 3, col = (fieldIndex_ % 3) * 2;
     header_->addWidget(l, row, col, Qt::AlignRight);
     header_->addWidget(w, row, col + 1, 1, span * 2 - 1);
+    fields_.push_back(w);
     fieldIndex_ += span;
 }
 
@@ -319,10 +340,15 @@ QPushButton* DocumentScreen::addButton(const QString& text, std::function<void()
 void DocumentScreen::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         QWidget* f = focusWidget();
-        if (f && (f == grid_->view() || grid_->view()->isAncestorOf(f)))
+        if (f && (f == grid_->view() || grid_->view()->isAncestorOf(f))) {
             grid_->enterNext();
-        else
+        } else if (f && !fields_.empty() && (f == fields_.back() || fields_.back()->isAncestorOf(f))) {
+            // from the last header input straight into the lines
+            if (model_->lineCount() == 0) appendLine();
+            grid_->enterLine(model_->lineCount() - 1);
+        } else {
             focusNextChild();
+        }
         return;
     }
     EditDialog::keyPressEvent(e);
@@ -335,6 +361,13 @@ void DocumentScreen::showEvent(QShowEvent* e) {
         b->setDefault(false);
     }
     EditDialog::showEvent(e);
+    // a clerk starts at the top of the document
+    if (!e->spontaneous() && header_->count() > 1)
+        if (QWidget* first = header_->itemAt(1)->widget()) {
+            QWidget* target = first->focusProxy() ? first->focusProxy() : first;
+            if (auto* edit = first->findChild<QLineEdit*>()) target = edit;
+            QTimer::singleShot(0, target, [target]() { target->setFocus(Qt::OtherFocusReason); });
+        }
 }
 
 void DocumentScreen::setMaker(const QString& name) { maker_->setText(QStringLiteral("制单员：") + name); }

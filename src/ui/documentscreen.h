@@ -83,6 +83,8 @@ public:
     void setLineColumns(const GridColumns& columns);
     // The field the cursor goes to after an item is picked (the quantity).
     void setQuantityField(const QString& field) { quantityField_ = field; }
+    // Enter in this field of a line goes to the next line (a clerk types item, quantity, price).
+    void setLineEndField(const QString& field) { grid_->setLineEndField(field); }
     // The line grid's current cell.
     void setCurrentCell(int row, const QString& field);
 
@@ -138,11 +140,13 @@ private:
     std::unique_ptr<core::DocumentModel> owned_;
     core::DocumentModel* model_;
     QGridLayout* header_;
+    std::vector<QWidget*> fields_;   // the header inputs in the order Enter walks them
     int fieldIndex_ = 0;
     QHBoxLayout* band_;
     QHBoxLayout* buttons_;
     DataGrid* grid_;
     QLabel* maker_;
+    QLabel* unitTotals_;
     QString report_, waitText_ = QStringLiteral("正在保存处理，请稍候!!!");
     QString quantityField_ = QStringLiteral("sub_wpsl");
     std::vector<std::function<void()>> showers_;   // each bound input's refresh from the model

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QWidget>
 
 namespace ui {
 
@@ -36,6 +37,12 @@ QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& f
     QString file = QFileDialog::getOpenFileName(parent, caption, lastFolder(kind), filter);
     remember(kind, file);
     return file;
+}
+
+QString ScreenCaption(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (!w->windowTitle().isEmpty()) return w->windowTitle();
+    return {};
 }
 
 void TellWritten(const QString& file) {

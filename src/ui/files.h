@@ -13,6 +13,8 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& p
 QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& filter, const QString& kind);
 // A name for a file: the text with characters a file name cannot hold replaced, then the date.
 QString FileNameFor(const QString& text, bool withDate = true);
+// The caption of the screen a widget sits in (a docked screen's own, not the main window's).
+QString ScreenCaption(QWidget* w);
 // "已导出到：" + the path, as information.
 void TellWritten(const QString& file);
 

@@ -124,7 +124,7 @@ void ExportGridToExcel(DataGrid& grid, QWidget* parent) {
         return;
     }
     QWidget* owner = parent ? parent : &grid;
-    QString file = ChooseSaveFile(owner, QStringLiteral("导出Excel"), FileNameFor(owner->window()->windowTitle()) + QStringLiteral(".xlsx"),
+    QString file = ChooseSaveFile(owner, QStringLiteral("导出Excel"), FileNameFor(ScreenCaption(&grid)) + QStringLiteral(".xlsx"),
                                   QStringLiteral("EXCEL文件 (*.xlsx)"), QStringLiteral("excel"));
     if (file.isEmpty()) return;
     if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) file += QStringLiteral(".xlsx");

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPageSize>
+#include <QMarginsF>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -97,6 +99,12 @@ static QString readTemplate(const QString& name) {
 QString RenderReportFile(const QString& name, const ReportData& data) { return RenderReport(readTemplate(name), data); }
 
 // Prints a document page by page with "第 n 页 / 共 m 页" at the foot of every page.
+// A4 with the margins a binder leaves room for.
+static void preparePrinter(QPrinter& printer) {
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(18, 15, 15, 15), QPageLayout::Millimeter);
+}
+
 static void printWithPageNumbers(const QString& html, QPrinter* printer) {
     QTextDocument doc;
     doc.setDefaultFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
@@ -125,6 +133,7 @@ static void printWithPageNumbers(const QString& html, QPrinter* printer) {
 
 bool WriteReportPdf(const QString& name, const ReportData& data, const QString& pdfFile) {
     QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdfFile);
     printWithPageNumbers(RenderReportFile(name, data), &printer);
@@ -134,6 +143,7 @@ bool WriteReportPdf(const QString& name, const ReportData& data, const QString& 
 void PreviewReport(const QString& name, const ReportData& data, QWidget* parent) {
     QString html = RenderReportFile(name, data);
     QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(printer);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setWindowTitle(QStringLiteral("打印预览 - ") + name);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [html](QPrinter* p) { printWithPageNumbers(html, p); });

@@ -66,6 +66,7 @@ Tfrm_otherdoc::Tfrm_otherdoc(bool receipt, int id, QWidget* parent, bool opening
     connect(find, &QPushButton::clicked, this, applyFilter);
     connect(filter, &QLineEdit::returnPressed, this, applyFilter);
     setLineColumns(k.columns);
+    setLineEndField(QStringLiteral("sub_wpdj"));
     if (receipt) {
         addButton(QStringLiteral("导入"), [this]() {
             QString file = ui::ChooseOpenFile(this, QStringLiteral("导入"), QStringLiteral("EXCEL文件 (*.xls *.xlsx)"), QStringLiteral("import"));
