@@ -1,5 +1,6 @@
 #include "ui/gridexport.h"
 #include "ui/files.h"
+#include "ui/report.h"
 #include "data/tool.h"
 #include "ui/datagrid.h"
 #include <QDate>
@@ -139,7 +140,7 @@ static QString esc(const QString& s) { return s.toHtmlEscaped(); }
 
 QString GridHtml(const GridColumns& columns, const engine::Dataset& d, const QString& title) {
     QString h;
-    h += QStringLiteral("<html><body style=\"font-family:'宋体','Noto Sans CJK SC'; font-size:9pt\">");
+    h += QStringLiteral("<html><body style=\"font-family:'") + PrintFontFamily() + QStringLiteral("'; font-size:9pt\">");
     h += QStringLiteral("<div align=\"center\" style=\"font-size:10pt\">") + esc(title) + QStringLiteral("<br><br>") +
          QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("</div><br>");
     h += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\" style=\"border-collapse:collapse\"><thead><tr>");

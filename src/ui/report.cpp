@@ -99,6 +99,8 @@ static QString readTemplate(const QString& name) {
 QString RenderReportFile(const QString& name, const ReportData& data) { return RenderReport(readTemplate(name), data); }
 
 // Prints a document page by page with "第 n 页 / 共 m 页" at the foot of every page.
+QString PrintFontFamily() { return QStringLiteral("Droid Sans Fallback"); }
+
 // A4 with the margins a binder leaves room for.
 static void preparePrinter(QPrinter& printer) {
     printer.setPageSize(QPageSize(QPageSize::A4));
@@ -107,7 +109,7 @@ static void preparePrinter(QPrinter& printer) {
 
 static void printWithPageNumbers(const QString& html, QPrinter* printer) {
     QTextDocument doc;
-    doc.setDefaultFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    doc.setDefaultFont(QFont(PrintFontFamily(), 9));
     doc.setHtml(html);
     QPainter p(printer);
     QRectF page = printer->pageRect(QPrinter::DevicePixel);
@@ -126,7 +128,7 @@ static void printWithPageNumbers(const QString& html, QPrinter* printer) {
         p.setClipRect(ctx.clip);
         doc.documentLayout()->draw(&p, ctx);
         p.restore();
-        p.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 8));
+        p.setFont(QFont(PrintFontFamily(), 8));
         p.drawText(QRectF(0, body.height(), body.width(), footer), Qt::AlignCenter, QStringLiteral("第 %1 页 / 共 %2 页").arg(i + 1).arg(pages));
     }
 }
