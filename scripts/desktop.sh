@@ -4,7 +4,7 @@
 #   scripts/desktop.sh shot file.png     — a screenshot of the whole screen
 #   scripts/desktop.sh stop
 set -u
-d=${2:-:97}
+d=${2:-:57}
 case "${1:-}" in
   start)
     Xvfb "$d" -screen 0 1366x768x24 >/dev/null 2>&1 &

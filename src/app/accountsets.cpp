@@ -29,6 +29,8 @@ Tfrm_ztgl::Tfrm_ztgl(QWidget* parent) : QDialog(parent), ui_(new Ui::Tfrm_ztgl) 
     connect(ui_->btnConnect, &QPushButton::clicked, this, &Tfrm_ztgl::connectionSettings);
     connect(ui_->grid, &ui::DataGrid::rowDoubleClicked, this, &Tfrm_ztgl::choose);
     ReopenList();
+    // the arrows choose an account set, Enter takes it
+    ui_->grid->view()->setFocus();
 }
 
 Tfrm_ztgl::~Tfrm_ztgl() { conn_.close(); }
