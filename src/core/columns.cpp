@@ -40,6 +40,11 @@ GridColumn Summed(GridColumn c) {
     return c;
 }
 
+GridColumn Hidden(GridColumn c) {
+    c.visible = false;
+    return c;
+}
+
 GridColumn Column(const char* field, const char* title, int width, const char* format) {
     GridColumn c;
     c.field = QString::fromUtf8(field);

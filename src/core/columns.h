@@ -32,6 +32,7 @@ GridColumn ItemColumn(const char* field, const char* title = nullptr);
 GridColumn Editable(GridColumn c);
 GridColumn Picked(GridColumn c);      // editable with a pick button
 GridColumn Summed(GridColumn c);      // with a sum in the footer
+GridColumn Hidden(GridColumn c);      // kept in the data and the column chooser, not shown
 GridColumn Column(const char* field, const char* title, int width, const char* format = "");
 
 } // namespace core

@@ -181,7 +181,7 @@ QString DocumentModel::fieldTitle(const QString& field, int set) const {
 
 // ---------- items ----------
 
-void DocumentModel::fillItem(int row, int item, int set) {
+void DocumentModel::fillItem(int row, int item, int set, bool runRules) {
     const ItemBinding& b = sets_.at(set)->items;
     engine::Dataset i;
     tool_.OpenSql(i, QStringLiteral("select * from JC_WPINFO where ID = :id"), {{"id", engine::Value::integer(item)}});
@@ -191,7 +191,7 @@ void DocumentModel::fillItem(int row, int item, int set) {
         int f = i.fieldIndex(toStd(from));
         if (f >= 0) putLineValue(row, to, i.value(0, f), set);
     }
-    runLineRules(row, b.keyField, set);
+    if (runRules) runLineRules(row, b.keyField, set);
 }
 
 QString DocumentModel::typedItemText(int row, int set) const {

@@ -42,10 +42,10 @@ DocumentScreen::DocumentScreen(std::unique_ptr<core::DocumentModel> model, const
     setSaver([this]() { return save(); });
     resize(1100, 680);
     auto* l = new QVBoxLayout(this);
-    auto* title = new QLabel(caption, this);
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: #1d2b44; padding: 4px;"));
-    l->addWidget(title);
+    title_ = new QLabel(caption, this);
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: #1d2b44; padding: 4px;"));
+    l->addWidget(title_);
     header_ = new QGridLayout;
     header_->setHorizontalSpacing(10);
     l->addLayout(header_);
@@ -88,6 +88,8 @@ DocumentScreen::DocumentScreen(std::unique_ptr<core::DocumentModel> model, const
     maker_ = new QLabel(this);
     maker_->setAccessibleName(QStringLiteral("制单员："));
     bottom->addWidget(maker_);
+    footer_ = new QHBoxLayout;
+    bottom->addLayout(footer_);
     bottom->addStretch(1);
     buttons_ = new QHBoxLayout;
     bottom->addLayout(buttons_);
@@ -96,7 +98,7 @@ DocumentScreen::DocumentScreen(std::unique_ptr<core::DocumentModel> model, const
         if (save()) accept();
     });
     addButton(QStringLiteral("删行"), [this]() { deleteLine(); });
-    auto* print = new QPushButton(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("打印"), this);
+    auto* print = print_ = new QPushButton(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("打印"), this);
     auto* menu = new QMenu(print);
     menu->addAction(QStringLiteral("打印"), this, [this]() { PreviewReport(report_, reportData(), this); });
     menu->addAction(QStringLiteral("打印预览"), this, [this]() { PreviewReport(report_, reportData(), this); });
@@ -253,6 +255,11 @@ void DocumentScreen::appendLine() {
 void DocumentScreen::deleteLine() {
     int row = grid_->currentRow();
     if (row < 0 || model_->lineCount() == 0) return;
+    QString refusal = model_->lineRemovalRefusal(row);
+    if (!refusal.isEmpty()) {
+        TKWRTOOL::Inform(refusal, QStringLiteral("提示"));
+        return;
+    }
     model_->removeLine(row);
     grid_->refresh();
 }
@@ -336,6 +343,8 @@ void DocumentScreen::showEvent(QShowEvent* e) {
     }
     EditDialog::showEvent(e);
 }
+
+void DocumentScreen::setHeading(const QString& text) { title_->setText(text); }
 
 void DocumentScreen::setMaker(const QString& name) { maker_->setText(QStringLiteral("制单员：") + name); }
 

@@ -87,7 +87,12 @@ public:
     void setCurrentCell(int row, const QString& field);
 
     QPushButton* addButton(const QString& text, std::function<void()> f);
+    QPushButton* printButton() const { return print_; }
     void setMaker(const QString& name);
+    // The heading above the header when the document's printed name differs from the window caption.
+    void setHeading(const QString& text);
+    // The band below the lines, left of the buttons (notes about the current line).
+    QHBoxLayout* footerBand() const { return footer_; }
     // The document's ids to browse with "首张" … "末张" and the loader of one of them.
     void setBrowseList(std::vector<int> ids, std::function<void(int id)> load);
 
@@ -102,7 +107,7 @@ public:
     virtual ReportData reportData();
     // Appends an empty line (Enter past the last column, or "新增行").
     virtual void appendLine();
-    // Deletes the current line.
+    // Deletes the current line (a line the model refuses to remove stays, with the reason shown).
     virtual void deleteLine();
     // A pick button of a line cell (or F2 / Ctrl+Enter in it): the item columns pick an item.
     virtual void pickInLine(int row, const QString& field);
@@ -141,8 +146,11 @@ private:
     int fieldIndex_ = 0;
     QHBoxLayout* band_;
     QHBoxLayout* buttons_;
+    QHBoxLayout* footer_;
     DataGrid* grid_;
+    QLabel* title_;
     QLabel* maker_;
+    QPushButton* print_;
     QString report_, waitText_ = QStringLiteral("正在保存处理，请稍候!!!");
     QString quantityField_ = QStringLiteral("sub_wpsl");
     std::vector<std::function<void()>> showers_;   // each bound input's refresh from the model
