@@ -105,17 +105,18 @@ TEST(SteelProcessing, SavedAgainTheOrderKeepsItsReceiptsAndOneLedgerRowPerLine) 
     int order = sendTubes(fx, 10);
     int receipt = receiveBlanks(fx, lineOf(fx, order), 56);
     for (int pass = 0; pass < 2; ++pass) {
+        int before = lineOf(fx, order);
         StockDocument d(&fx.conn(), SteelOrderKind());
         d.load(order);
-        EXPECT_DOUBLE_EQ(d.lineNumber(0, "sub_wprks"), 56);
         d.save();
+        int line = lineOf(fx, order);
+        EXPECT_NE(line, before);   // the lines are written again
+        EXPECT_EQ(fx.rows("select sub_ddsubid from dbjlsub where sub_id = " + S(receipt)), std::vector<std::string>{S(line)});
+        EXPECT_EQ(fx.rows("select sub_wprks, sub_jgrks from dbjlsub where autoid = " + S(line)), std::vector<std::string>{"56|4"});
         StockDocument r(&fx.conn(), BlankReceiptKind());
         r.load(receipt);
         r.save();
     }
-    int line = lineOf(fx, order);
-    EXPECT_EQ(fx.rows("select sub_ddsubid from dbjlsub where sub_id = " + S(receipt)), std::vector<std::string>{S(line)});
-    EXPECT_EQ(fx.rows("select sub_wprks, sub_jgrks from dbjlsub where autoid = " + S(line)), std::vector<std::string>{"56|4"});
     EXPECT_EQ(ledger(fx, order).size(), 1u);
     EXPECT_EQ(ledger(fx, receipt).size(), 1u);
 }
