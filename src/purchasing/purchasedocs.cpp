@@ -33,6 +33,12 @@ const QString kSecond = QStringLiteral("sub_fzwpid");
 const QString kWork = QStringLiteral("sub_jgsl");      // 301: blanks to make; 302: tubes consumed
 const QString kPerTube = QStringLiteral("sub_dgqs");   // blanks per tube
 
+// the line a selection fills: the blank last line (a new document opens on one), or a new one
+int freeLine(StockDocument& d) {
+    int last = d.lineCount() - 1;
+    return last >= 0 && d.isBlankLine(last) ? last : d.appendLine();
+}
+
 void amount(StockDocument& d, int row) { d.putLineValue(row, kAmount, V(d.lineNumber(row, kQty) * d.lineNumber(row, kPrice))); }
 
 // ---------- the purchase receipt ----------
@@ -281,7 +287,7 @@ int AppendOrderLines(StockDocument& d, const std::vector<int>& orderLines) {
         engine::Dataset q;
         d.tool().OpenSql(q, QStringLiteral("select a.sub_fid, a.sub_wpid, a.sub_ph, b.djbh from cg_ddsub a left join cg_dd b on a.sub_fid = b.id where a.autoid = ") + n(line));
         if (q.isEmpty()) continue;
-        int row = d.appendLine();
+        int row = freeLine(d);
         d.fillItem(row, data::CellInt(q, 0, "sub_wpid"), 0, false);
         d.putLineValue(row, QStringLiteral("sub_scph"), engine::Value::text(data::toStd(data::CellText(q, 0, "sub_ph"))));
         d.putLineValue(row, kQty, V(open));
@@ -342,7 +348,7 @@ int TakeSteelOrderLine(StockDocument& d, int orderLine, int yieldId) {
         Yield y = ReadYield(d.connection(), yieldId);
         if (y.id && y.steel == steel && y.blank) blank = y.blank;
     }
-    int row = d.appendLine();
+    int row = freeLine(d);
     d.fillItem(row, blank, 0, false);
     d.putLineValue(row, kQty, V(data::CellNumber(q, 0, "sub_jgsl")));
     d.putLineValue(row, QStringLiteral("sub_ddsubid"), engine::Value::integer(orderLine));

@@ -4,12 +4,14 @@
 #include "data/tool.h"
 #include "ui/gridfilter.h"
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -96,7 +98,7 @@ DocumentScreen::DocumentScreen(std::unique_ptr<core::DocumentModel> model, const
     l->addLayout(bottom);
     addButton(QStringLiteral("保存"), [this]() {
         if (save()) accept();
-    });
+    })->setShortcut(QKeySequence::Save);   // Ctrl+S from anywhere in the document
     addButton(QStringLiteral("删行"), [this]() { deleteLine(); });
     auto* print = print_ = new QPushButton(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("打印"), this);
     auto* menu = new QMenu(print);
@@ -341,7 +343,29 @@ void DocumentScreen::showEvent(QShowEvent* e) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    orderTabs();
     EditDialog::showEvent(e);
+}
+
+// Tab walks as the eye reads: the header inputs row by row, the band above the lines, the lines, the
+// buttons. A new document starts at its first header input, an existing one in its lines.
+void DocumentScreen::orderTabs() {
+    std::vector<QWidget*> chain;
+    auto add = [&](QWidget* w) {
+        if (!w || qobject_cast<QLabel*>(w) || !w->isVisibleTo(this) || std::find(chain.begin(), chain.end(), w) != chain.end()) return;
+        if (w->focusPolicy() & Qt::TabFocus) chain.push_back(w);
+        else
+            for (auto* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(this)) chain.push_back(c);
+    };
+    for (int r = 0; r < header_->rowCount(); ++r)
+        for (int c = 0; c < header_->columnCount(); ++c)
+            if (QLayoutItem* item = header_->itemAtPosition(r, c)) add(item->widget());
+    for (int i = 0; i < band_->count(); ++i) add(band_->itemAt(i)->widget());
+    chain.push_back(grid_->view());
+    for (int i = 0; i < buttons_->count(); ++i) add(buttons_->itemAt(i)->widget());
+    for (size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+    (model_->isNew() && chain.size() > 1 ? chain.front() : grid_->view())->setFocus();
 }
 
 void DocumentScreen::setHeading(const QString& text) { title_->setText(text); }

@@ -138,6 +138,7 @@ protected:
 
 private:
     void placeField(const QString& label, QWidget* w, int span);
+    void orderTabs();
     bool isItemField(const QString& field) const;
 
     std::unique_ptr<core::DocumentModel> owned_;

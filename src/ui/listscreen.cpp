@@ -38,6 +38,8 @@ ListScreen::ListScreen(const QString& caption, QWidget* parent) : QWidget(parent
     split_ = new QSplitter(Qt::Vertical, this);
     grid_ = new DataGrid(split_);
     split_->addWidget(grid_);
+    // the toolbar's actions are also the grid's menu (the menu key), so the keyboard reaches them
+    grid_->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
     l->addWidget(split_, 1);
     status_ = new QLabel(this);
     status_->setAccessibleName(QStringLiteral("状态"));
@@ -48,6 +50,7 @@ ListScreen::ListScreen(const QString& caption, QWidget* parent) : QWidget(parent
 QAction* ListScreen::addAction(const QString& text, std::function<void()> f, const QString& icon) {
     QAction* a = bar_->addAction(icon.isEmpty() ? QIcon() : QIcon::fromTheme(icon), text);
     connect(a, &QAction::triggered, this, [f]() { f(); });
+    grid_->view()->addAction(a);
     return a;
 }
 

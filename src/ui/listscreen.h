@@ -23,6 +23,7 @@ class ListScreen : public QWidget {
 public:
     explicit ListScreen(const QString& caption, QWidget* parent = nullptr);
 
+    // A toolbar action, also in the upper grid's menu (menu key or right click).
     QAction* addAction(const QString& text, std::function<void()> f, const QString& icon = QString());
     void addSeparator();
     // The date range band (defaults: first day of the server date's month, the server date) and "查找".

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace purchasing;
@@ -73,8 +74,9 @@ TEST(PurchaseReceiptWindow, TakesOrderLinesAndSaves) {
     EXPECT_EQ(w.document().headerText("fjsm"), "采购入库");
     EXPECT_EQ(w.takeOrderLines({cages}), 1);
     w.warehouseBox()->setCurrentIndex(w.warehouseBox()->findData(1));
-    // the first empty line is kept out of the document
-    EXPECT_EQ(w.document().lineCount(), 2);
+    // the order line fills the empty line a new document opens on
+    EXPECT_EQ(w.document().lineCount(), 1);
+    EXPECT_EQ(w.lines()->columns()[w.lines()->view()->currentIndex().column()].field.toStdString(), "sub_wpdj");
     ASSERT_TRUE(w.save()) << fx.prompter.told.join("|").toStdString();
     EXPECT_EQ(fx.prompter.told.last(), "保存成功!!!");
     EXPECT_EQ(fx.rows("select sub_rksl from cg_ddsub where autoid = " + S(cages)), std::vector<std::string>{"20000"});

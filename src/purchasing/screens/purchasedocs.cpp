@@ -136,9 +136,16 @@ Tfrm_cgrkddj::Tfrm_cgrkddj(int id, QWidget* parent) : PurchasingDocScreen(Purcha
 }
 
 int Tfrm_cgrkddj::takeOrderLines(const std::vector<int>& orderLines) {
+    int first = doc_->lineCount();
+    if (first > 0 && doc_->isBlankLine(first - 1)) --first;
     int added = 0;
     tryRun([&]() { added = AppendOrderLines(*doc_, orderLines); });
     lines()->refresh();
+    if (added) {
+        // the price is what the clerk types next
+        setCurrentCell(first, QStringLiteral("sub_wpdj"));
+        lines()->view()->setFocus();
+    }
     return added;
 }
 
@@ -201,7 +208,10 @@ void Tfrm_wxjrkd::chooseOrderLine() {
     int row = -1;
     tryRun([&]() { row = TakeSteelOrderLine(*doc_, s.chosenLine(), s.chosenYield()); });
     lines()->refresh();
-    if (row >= 0) setCurrentCell(row, QStringLiteral("sub_wpsl"));
+    if (row >= 0) {
+        setCurrentCell(row, QStringLiteral("sub_wpsl"));
+        lines()->view()->setFocus();
+    }
     showSteelHeld();
 }
 
