@@ -199,6 +199,7 @@ void DocumentScreen::addStandardHeader(const StandardHeader& h) {
         auto* pl = new QHBoxLayout(box);
         pl->setContentsMargins(0, 0, 0, 0);
         auto* pick = new QToolButton(box);
+        pick->setFocusPolicy(Qt::NoFocus);   // the keyboard picks with Enter in the name box
         pick->setText(QStringLiteral("..."));
         pick->setAccessibleName(QStringLiteral("选择单位"));
         pl->addWidget(partner_);
@@ -212,8 +213,8 @@ void DocumentScreen::addStandardHeader(const StandardHeader& h) {
                 if (h.partnerChosen) h.partnerChosen(id);
                 else model_->setHeaderValue(QStringLiteral("DWID"), engine::Value::integer(id));
             });
-            partner_->setText(model_->headerText(QStringLiteral("dw_mc")));
-            focusNextChild();
+            showInputs();   // the partner's name, and what else the header shows of it
+            if (always) focusNextChild();   // Enter in the name box moves on by itself
         };
         connect(pick, &QToolButton::clicked, this, [choose]() { choose(true); });
         connect(partner_, &QLineEdit::returnPressed, this, [choose]() { choose(false); });
@@ -226,10 +227,14 @@ void DocumentScreen::addStandardHeader(const StandardHeader& h) {
     bindText(QStringLiteral("备    注："), QStringLiteral("bz"));
 }
 
-void DocumentScreen::showHeader() {
+void DocumentScreen::showInputs() {
     showing_ = true;
     for (auto& s : showers_) s();
     showing_ = false;
+}
+
+void DocumentScreen::showHeader() {
+    showInputs();
     setMaker(model_->headerText(QStringLiteral("zdr")));
     grid_->setDataset(&model_->lines());
 }

@@ -69,8 +69,9 @@ public:
     // A list of (key, name) rows; the key is stored, the name shown.
     QComboBox* bindLookup(const QString& label, const QString& field, const QString& sql, std::function<void(int key)> chosen);
     void addStandardHeader(const StandardHeader& h);
-    // The bound inputs show the model's header (after a load).
+    // The bound inputs show the model's header (after a load: the lines too).
     void showHeader();
+    void showInputs();
     QHBoxLayout* filterBand() const { return band_; }
     QLineEdit* partnerEdit() const { return partner_; }
     QLineEdit* numberEdit() const { return number_; }

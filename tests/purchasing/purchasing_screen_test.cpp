@@ -94,6 +94,14 @@ TEST(SteelWindows, PrintedFormsAndSteelHeld) {
     for (const char* text : {"委外加工单", "WJ20261110001", "新昌轴承套圈加工厂", "兴澄特钢销售公司", "6205.WQ.MP", "30205.WQ.MP", "380"})
         EXPECT_TRUE(html.contains(QString::fromUtf8(text))) << text;
 
+    // the pick of open order lines offers each line's own blank first among the tube's yields
+    Tfrm_jgdsel pick(10);
+    ASSERT_EQ(pick.openLines().recordCount(), 2);
+    for (int row : {1, 0}) {
+        pick.grid()->setCurrentRow(row);
+        EXPECT_EQ(pick.chosenYield(), std::stoi(fx.rows("select id from jc_mhqzs where mqwpid = " + S(data::CellInt(pick.openLines(), row, "sub_fzwpid"))).at(0)));
+    }
+
     Tfrm_wxjrkd r;
     EXPECT_EQ(r.windowTitle(), "采购入库单");
     r.setPartner(10);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTimer>
 
 using data::TKWRTOOL;
@@ -44,11 +45,20 @@ PurchasingDocScreen::PurchasingDocScreen(const DocumentKind& k, int id, QWidget*
     (void)id;
     setWaitText(QString::fromUtf8(k.waitText));
     if (k.heading) setHeading(QString::fromUtf8(k.heading));
+    // the processors' documents show the partner's number before its name
+    if (k.partnerRequired) {
+        QLineEdit* number = bindText(QStringLiteral("单位编号："), QStringLiteral("dw_no"));
+        number->setReadOnly(true);
+        number->setFocusPolicy(Qt::ClickFocus);   // shown, not typed: Tab and Enter pass it
+    }
     ui::StandardHeader h;
     h.warehouseSql = QString::fromUtf8(k.warehouseSql);
     h.kindLabel = QString::fromUtf8(k.kindLabel);
     for (const auto& kind : k.kinds) h.kinds << QString::fromUtf8(kind.fjsm);
-    h.partnerChosen = [this](int p) { doc_->setPartner(p); };
+    h.partnerChosen = [this](int p) {
+        doc_->setPartner(p);
+        loaded();
+    };
     h.warehouseChosen = [this](int w) { doc_->setWarehouse(w); };
     addStandardHeader(h);
     setLineColumns(k.columns);
@@ -153,7 +163,6 @@ int Tfrm_cgrkddj::takeOrderLines(const std::vector<int>& orderLines) {
 
 Tfrm_wxjgd::Tfrm_wxjgd(int id, QWidget* parent) : PurchasingDocScreen(SteelOrderKind(), id, parent) {
     setObjectName(QStringLiteral("Tfrm_wxjgd"));
-    bindText(QStringLiteral("单位编号："), QStringLiteral("dw_no"))->setReadOnly(true);
     bindLookup(QStringLiteral("钢材提供商："), QStringLiteral("cldwid"), QStringLiteral("select id,dw_mc from jc_dwinfo where dw_tgwl = '钢材提供商'"), nullptr);
     bandButton(this, QStringLiteral("选择"), [this]() { chooseBlank(); });
     filterBand()->addStretch(1);
@@ -185,7 +194,6 @@ void Tfrm_wxjgd::chooseBlank() {
 
 Tfrm_wxjrkd::Tfrm_wxjrkd(int id, QWidget* parent) : PurchasingDocScreen(BlankReceiptKind(), id, parent) {
     setObjectName(QStringLiteral("Tfrm_wxjrkd"));
-    bindText(QStringLiteral("单位编号："), QStringLiteral("dw_no"))->setReadOnly(true);
     bandButton(this, QStringLiteral("选择"), [this]() { chooseOrderLine(); });
     filterBand()->addStretch(1);
     steel_ = new QLabel(this);
@@ -258,6 +266,7 @@ Tfrm_jgdsel::Tfrm_jgdsel(int partner, QWidget* parent) : ListScreen(QStringLiter
                         {"sub_jgsl", "加工数量", 70, true, true, "0.####"}, {"sub_wprks", "已收数量", 70, true, true, "0.####"}, {"wpno2", "钢管代号", 100},
                         {"wpmc2", "钢管名称", 100}, {"wpxh2", "钢管型号", 80}, {"sub_wpsl", "钢管数量", 70, true, true, "0.####"}, {"wp_jldw", "计量单位", 60}});
     setSideBySide(true);
+    if (auto* split = findChild<QSplitter*>()) split->setSizes({800, 300});
     addLowerGrid()->setColumns({{"wp_no", "物品编号", 100}, {"wp_mc", "圈名称", 110}, {"wp_xh", "型号", 80}, {"wqzs", "数量", 60, true, true, "0.##"}});
     connect(grid(), &ui::DataGrid::currentRowChanged, this, [this](int) { showYields(); });
     connect(grid(), &ui::DataGrid::rowDoubleClicked, this, [this](int) {
@@ -288,8 +297,12 @@ int Tfrm_jgdsel::chosenYield() const {
 void Tfrm_jgdsel::showYields() {
     int row = grid()->currentRow();
     int steel = row < 0 || lines_.isEmpty() ? -1 : data::CellInt(lines_, row, "sub_wpid");
-    showRows(yields_, QStringLiteral("select a.ID, a.wqzs, b.wp_no, b.wp_mc, b.wp_xh from jc_mhqzs a left join jc_wpinfo b on a.mqwpid = b.id where a.wqwpid = :steel order by a.ID"),
+    showRows(yields_, QStringLiteral("select a.ID, a.mqwpid, a.wqzs, b.wp_no, b.wp_mc, b.wp_xh from jc_mhqzs a left join jc_wpinfo b on a.mqwpid = b.id where a.wqwpid = :steel order by a.ID"),
              {{"steel", engine::Value::integer(steel)}}, lowerGrid());
+    // the order line's own blank comes first to hand
+    int blank = row < 0 || lines_.isEmpty() ? 0 : data::CellInt(lines_, row, "sub_fzwpid");
+    for (int r = 0; r < yields_.recordCount(); ++r)
+        if (data::CellInt(yields_, r, "mqwpid") == blank) lowerGrid()->setCurrentRow(r);
     updateStatus();
 }
 
