@@ -319,7 +319,7 @@ ui::DocumentListSpec listSpec() {
     };
     s.linesSql = QStringLiteral("select a.*,b.wp_no,b.wp_mc,b.wp_xh,b.wp_gg,b.wp_jldw,c.wp_no as fz_no,c.wp_mc as fz_mc from dbjlsub a left join jc_wpinfo b on a.sub_wpid = b.id "
                                 "left join jc_wpinfo c on a.sub_fzwpid = c.id where a.sub_id=:id order by a.autoid");
-    s.headerColumns = {{"djbh", "单据编号", 130}, {"DJRQ", "登记日期", 90}, {"djmc", "单据类型", 110}, {"fjsm", "类型", 70}, {"dw_mc", "单位名称", 160},
+    s.headerColumns = {{"djbh", "单据编号", 130}, {"DJRQ", "登记日期", 90}, {"djmc", "单据类型", 130}, {"fjsm", "类型", 70}, {"dw_mc", "单位名称", 160},
                        {"ck_mc", "仓库", 90}, {"bz", "备注", 150}, {"zdr", "制单员", 70}};
     s.lineColumns = {{"wp_no", "物品编号", 100}, {"wp_mc", "物品名称", 130}, {"wp_xh", "型号", 80}, {"wp_gg", "规格", 90}, {"wp_jldw", "计量单位", 60},
                      {"sub_wpsl", "数量", 80, true, true, "0.####", true}, {"sub_wpdj", "单价", 70, true, true, "0.00##"},
