@@ -87,6 +87,15 @@ void DocumentModel::setHeaderValue(const QString& field, const engine::Value& v)
         for (auto& r : it->second) r();
 }
 
+void DocumentModel::setPartner(int id) {
+    engine::Dataset p;
+    tool_.OpenSql(p, QStringLiteral("select ID, dw_no, dw_mc from jc_dwinfo where id = :id"), {{"id", engine::Value::integer(id)}});
+    if (p.isEmpty()) return;
+    setHeaderValue(QStringLiteral("DWID"), p.value(0, 0));
+    setHeaderValue(QStringLiteral("dw_no"), p.value(0, 1));
+    setHeaderValue(QStringLiteral("dw_mc"), p.value(0, 2));
+}
+
 void DocumentModel::onHeaderChange(std::initializer_list<const char*> fields, HeaderRule rule) {
     for (const char* f : fields) headerRules_[QString::fromUtf8(f).toLower()].push_back(rule);
 }

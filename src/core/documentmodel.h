@@ -44,6 +44,8 @@ public:
     // Sets a header value and runs the rules of that field.
     void setHeaderValue(const QString& field, const engine::Value& v);
     void onHeaderChange(std::initializer_list<const char*> fields, HeaderRule rule);
+    // The document's partner: DWID and the partner's dw_no and dw_mc shown in the header.
+    void setPartner(int id);
 
     // ---- lines (set 0 unless a document has several grids) ----
     engine::Dataset& lines(int set = 0) { return sets_.at(set)->rows; }

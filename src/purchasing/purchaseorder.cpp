@@ -49,15 +49,6 @@ bool PurchaseOrder::countsForBlank(const QString& field, int set) const {
     return field.compare(QStringLiteral("SUB_JHRQ"), Qt::CaseInsensitive) != 0 && DocumentModel::countsForBlank(field, set);
 }
 
-void PurchaseOrder::setPartner(int id) {
-    engine::Dataset p;
-    tool_.OpenSql(p, QStringLiteral("select ID, dw_no, dw_mc from jc_dwinfo where id = :id"), {{"id", engine::Value::integer(id)}});
-    if (p.isEmpty()) return;
-    setHeaderValue(QStringLiteral("DWID"), p.value(0, 0));
-    setHeaderValue(QStringLiteral("dw_no"), p.value(0, 1));
-    setHeaderValue(QStringLiteral("dw_mc"), p.value(0, 2));
-}
-
 void PurchaseOrder::setDate(const QDate& d) { setHeaderValue(QStringLiteral("DJRQ"), T(d.toString(QStringLiteral("yyyy-MM-dd")))); }
 
 QString PurchaseOrder::lineRemovalRefusal(int row, int set) const {

@@ -11,7 +11,6 @@ namespace purchasing {
 class PurchaseOrder : public core::DocumentModel {
 public:
     explicit PurchaseOrder(engine::Connection* c);
-    void setPartner(int id);   // DWID, dw_no, dw_mc
     void setDate(const QDate& d);
     bool approved() const { return headerText(QStringLiteral("SHZT")) == QStringLiteral("已审"); }
     QString lineRemovalRefusal(int row, int set = 0) const override;

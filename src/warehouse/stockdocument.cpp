@@ -98,15 +98,6 @@ int StockDocument::type() const {
     return kind_.kinds.empty() ? 0 : kind_.kinds.front().type;
 }
 
-void StockDocument::setPartner(int id) {
-    engine::Dataset p;
-    tool_.OpenSql(p, QStringLiteral("select ID, dw_no, dw_mc from jc_dwinfo where id = :id"), {{"id", engine::Value::integer(id)}});
-    if (p.isEmpty()) return;
-    setHeaderValue(QStringLiteral("DWID"), p.value(0, 0));
-    setHeaderValue(QStringLiteral("dw_no"), p.value(0, 1));
-    setHeaderValue(QStringLiteral("dw_mc"), p.value(0, 2));
-}
-
 void StockDocument::setWarehouse(int id) {
     setHeaderValue(QStringLiteral("ckid"), engine::Value::integer(id));
     refreshStock();

@@ -64,7 +64,6 @@ public:
     // The document's type from its kind box (and the opening flag).
     int type() const;
 
-    void setPartner(int id);      // DWID, dw_no, dw_mc
     void setWarehouse(int id);    // ckid; the stock column follows
     int warehouse() const { return headerInt(QStringLiteral("ckid")); }
     void setKind(const QString& fjsm) { setHeaderValue(QStringLiteral("fjsm"), engine::Value::text(data::toStd(fjsm))); }

@@ -1,8 +1,7 @@
 // Purchase orders without windows: the state changes and their refusals, order entry, and the
 // purchase receipt (type 102) taking the open quantity of order lines, which every receipt line
 // recounts: a line cannot be received twice, and deleting a receipt gives its quantity back.
-#include "support/appfixture.h"
-#include "data/apperror.h"
+#include "purchasing_support.h"
 #include "purchasing/cg_dd.h"
 #include "purchasing/purchasedocs.h"
 #include "purchasing/purchaseorder.h"
@@ -10,14 +9,12 @@
 #include <gtest/gtest.h>
 
 using namespace purchasing;
+using namespace purchasingtest;
 using testsupport::AppFixture;
 using warehouse::StockDocument;
 
 namespace {
 
-engine::Value N(double d) { return engine::Value::real(d); }
-std::string S(int v) { return std::to_string(v); }
-int itemId(AppFixture& fx, const char* no) { return std::stoi(fx.rows(std::string("select id from jc_wpinfo where wp_no = '") + no + "'").at(0)); }
 int orderId(AppFixture& fx, const char* number) { return std::stoi(fx.rows(std::string("select id from cg_dd where djbh = '") + number + "'").at(0)); }
 // the line of a demonstration order for an item
 int orderLine(AppFixture& fx, const char* number, const char* item) {
@@ -25,14 +22,6 @@ int orderLine(AppFixture& fx, const char* number, const char* item) {
 }
 std::string received(AppFixture& fx, int line) { return fx.rows("select sub_rksl from cg_ddsub where autoid = " + S(line)).at(0); }
 
-std::string refusal(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const data::AppError& e) {
-        return e.message().toStdString();
-    }
-    return "(accepted)";
-}
 
 // A new purchase receipt in the raw-material store with the given order lines taken over.
 struct Receipt {

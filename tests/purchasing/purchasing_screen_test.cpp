@@ -1,6 +1,6 @@
 // The purchasing windows offscreen: the order list's pages and actions, the purchase receipt taking
 // order lines and saving, the steel documents' printed forms and the steel a processor holds.
-#include "support/appfixture.h"
+#include "purchasing_support.h"
 #include "data/tool.h"
 #include "purchasing/purchasedocs.h"
 #include "purchasing/screens/orders.h"
@@ -15,11 +15,11 @@
 #include <gtest/gtest.h>
 
 using namespace purchasing;
+using purchasingtest::S;
 using testsupport::AppFixture;
 
 namespace {
 
-std::string S(int v) { return std::to_string(v); }
 QStringList numbers(engine::Dataset& d) {
     QStringList out;
     for (int r = 0; r < d.recordCount(); ++r) out << data::CellText(d, r, "DJBH");

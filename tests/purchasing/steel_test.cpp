@@ -2,8 +2,7 @@
 // "采购入库单" (302) post their partner-ledger rows and stock, fill their lines from the blank-yield
 // table, keep receipts linked when the order is saved again, and count only receipts (302) against
 // an order line.
-#include "support/appfixture.h"
-#include "data/apperror.h"
+#include "purchasing_support.h"
 #include "purchasing/jc_mhqzs.h"
 #include "purchasing/purchasedocs.h"
 #include "purchasing/t_whzl.h"
@@ -11,22 +10,12 @@
 #include <gtest/gtest.h>
 
 using namespace purchasing;
+using namespace purchasingtest;
 using testsupport::AppFixture;
 using warehouse::StockDocument;
 
 namespace {
 
-engine::Value N(double d) { return engine::Value::real(d); }
-std::string S(int v) { return std::to_string(v); }
-int itemId(AppFixture& fx, const char* no) { return std::stoi(fx.rows(std::string("select id from jc_wpinfo where wp_no = '") + no + "'").at(0)); }
-std::string refusal(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const data::AppError& e) {
-        return e.message().toStdString();
-    }
-    return "(accepted)";
-}
 const int kRingShop = 9;   // 常州环锻套圈厂
 
 // A new steel order to the ring shop from the raw-material store: one line of Φ50 tubes.
