@@ -4,7 +4,6 @@
 #include "data/tool.h"
 #include "ui/gridfilter.h"
 #include <QApplication>
-#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -20,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using data::TKWRTOOL;
 

@@ -124,7 +124,7 @@ void Tfrm_wxjgb::showItem(int item, bool steel) {
         steel_ = i.isEmpty() ? 0 : item;
         ui_->steelNo->setText(no);
         ui_->steelName->setText(name);
-        ui_->steelSpec->setText(i.isEmpty() ? QString() : data::CellText(i, 0, "wp_gg"));
+        ui_->steelSize->setText(i.isEmpty() ? QString() : data::CellText(i, 0, "wp_gg"));
         ui_->steelModel->setText(i.isEmpty() ? QString() : data::CellText(i, 0, "wp_xh"));
     } else {
         blank_ = i.isEmpty() ? 0 : item;
