@@ -75,7 +75,11 @@ TEST(SteelProcessing, OrderAndReceiptPostLedgerRowsAndStock) {
     EXPECT_DOUBLE_EQ(PartnerSteelHeld(&fx.conn(), kRingShop, tube), held + 5);
 
     // the line is open until its blanks are in; then it leaves the pick list
-    auto open = [&]() { return fx.rows("select count(*) from (" + OpenSteelOrderLinesSql(kRingShop).toStdString() + ") x where autoid = " + S(line)).at(0); };
+    auto open = [&]() {
+        int n = 0;
+        for (const std::string& r : fx.rows(OpenSteelOrderLinesSql(kRingShop).toStdString())) n += r.substr(0, r.find('|')) == S(line);
+        return S(n);
+    };
     EXPECT_EQ(open(), "1");
     receiveBlanks(fx, line, 70);
     EXPECT_EQ(open(), "0");
