@@ -250,6 +250,10 @@ const std::vector<NavArea>& NavigationAreas() {
         }, {{"采购报表", {
             act("委外加工汇总表", "act_whjghzb"), act("外协单位库存结存报表", "act_wxdwkcpb"), act("委外单位收发存报表", "act_wxdwsfcpb"),
             act("委外超期交货报警", "act_whcqjhpj"), act("调整单汇总表", "act_whdzhzb"),
+        }}, {"进货管理", {
+            scr("采购订单管理", {"Tfrm_cgddgl", "采购订单管理", "", "tab:采购订单管理"}),
+            scr("采购入库单", {"Tfrm_cgrkddj", "其他入库单", "", "modal"}),
+            scr("采购单据管理", {"Tfrm_cgdjlist", "采购单据管理", "", "tab:采购单据管理"}),
         }}}},
         {"生产管理", "applications-engineering", {
             act("生产任务单制订", "act_scrwdzd", false, "document-new"), act("生产任务单管理", "act_scrwd", false, "x-office-spreadsheet"),

@@ -6,6 +6,7 @@
 #include "core/links.h"
 #include "master/screens/items.h"
 #include "master/screens/lists.h"
+#include "purchasing/screens/purchasedocs.h"
 #include "warehouse/screens/otherdocs.h"
 #include <QScreen>
 
@@ -17,6 +18,7 @@ void RegisterAllScreens() {
     master::RegisterItemScreens();
     master::RegisterListScreens();
     warehouse::RegisterOtherDocumentScreens();
+    purchasing::RegisterPurchasingScreens();
 }
 
 bool LoginAndShowMainWindow() {

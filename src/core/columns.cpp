@@ -46,6 +46,11 @@ GridColumn SummedPerUnit(GridColumn c, const char* unitField) {
     return c;
 }
 
+GridColumn Hidden(GridColumn c) {
+    c.visible = false;
+    return c;
+}
+
 GridColumn Column(const char* field, const char* title, int width, const char* format) {
     GridColumn c;
     c.field = QString::fromUtf8(field);

@@ -34,6 +34,7 @@ GridColumn Picked(GridColumn c);      // editable with a pick button
 GridColumn Summed(GridColumn c);      // with a sum in the footer
 // A quantity summed per unit: lines of different units are never added together.
 GridColumn SummedPerUnit(GridColumn c, const char* unitField = "wp_jldw");
+GridColumn Hidden(GridColumn c);      // kept in the data and the column chooser, not shown
 GridColumn Column(const char* field, const char* title, int width, const char* format = "");
 
 } // namespace core

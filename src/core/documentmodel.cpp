@@ -87,6 +87,15 @@ void DocumentModel::setHeaderValue(const QString& field, const engine::Value& v)
         for (auto& r : it->second) r();
 }
 
+void DocumentModel::setPartner(int id) {
+    engine::Dataset p;
+    tool_.OpenSql(p, QStringLiteral("select ID, dw_no, dw_mc from jc_dwinfo where id = :id"), {{"id", engine::Value::integer(id)}});
+    if (p.isEmpty()) return;
+    setHeaderValue(QStringLiteral("DWID"), p.value(0, 0));
+    setHeaderValue(QStringLiteral("dw_no"), p.value(0, 1));
+    setHeaderValue(QStringLiteral("dw_mc"), p.value(0, 2));
+}
+
 void DocumentModel::onHeaderChange(std::initializer_list<const char*> fields, HeaderRule rule) {
     for (const char* f : fields) headerRules_[QString::fromUtf8(f).toLower()].push_back(rule);
 }
@@ -184,7 +193,7 @@ QString DocumentModel::fieldTitle(const QString& field, int set) const {
 
 // ---------- items ----------
 
-void DocumentModel::fillItem(int row, int item, int set) {
+void DocumentModel::fillItem(int row, int item, int set, bool runRules) {
     const ItemBinding& b = sets_.at(set)->items;
     engine::Dataset i;
     tool_.OpenSql(i, QStringLiteral("select * from JC_WPINFO where ID = :id"), {{"id", engine::Value::integer(item)}});
@@ -194,7 +203,7 @@ void DocumentModel::fillItem(int row, int item, int set) {
         int f = i.fieldIndex(toStd(from));
         if (f >= 0) putLineValue(row, to, i.value(0, f), set);
     }
-    runLineRules(row, b.keyField, set);
+    if (runRules) runLineRules(row, b.keyField, set);
 }
 
 QString DocumentModel::typedItemText(int row, int set) const {

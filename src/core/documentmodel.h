@@ -44,6 +44,8 @@ public:
     // Sets a header value and runs the rules of that field.
     void setHeaderValue(const QString& field, const engine::Value& v);
     void onHeaderChange(std::initializer_list<const char*> fields, HeaderRule rule);
+    // The document's partner: DWID and the partner's dw_no and dw_mc shown in the header.
+    void setPartner(int id);
 
     // ---- lines (set 0 unless a document has several grids) ----
     engine::Dataset& lines(int set = 0) { return sets_.at(set)->rows; }
@@ -51,6 +53,8 @@ public:
     int lineCount(int set = 0) const;
     int appendLine(int set = 0);   // an empty line with the line defaults; returns its row
     void removeLine(int row, int set = 0);
+    // Why a line may not be removed (a saved line that other documents refer to); empty when it may.
+    virtual QString lineRemovalRefusal(int row, int set = 0) const { (void)row; (void)set; return {}; }
     engine::Value lineValue(int row, const QString& field, int set = 0) const;
     QString lineText(int row, const QString& field, int set = 0) const;
     double lineNumber(int row, const QString& field, int set = 0) const;
@@ -77,8 +81,9 @@ public:
         QStringList typedFields = {QStringLiteral("wp_no"), QStringLiteral("wp_mc")};
     };
     ItemBinding& itemBinding(int set = 0) { return sets_.at(set)->items; }
-    // Copies the item into the line and runs the rules of the key field.
-    void fillItem(int row, int item, int set = 0);
+    // Copies the item into the line and runs the rules of the key field (unless told not to: a
+    // routine that fills the whole line itself).
+    void fillItem(int row, int item, int set = 0, bool runRules = true);
     // The text a user typed into a line that has no item yet (empty when none).
     QString typedItemText(int row, int set = 0) const;
     // Active leaf items whose number, name, model or specification contains the text (the quick
@@ -95,6 +100,12 @@ public:
     // Checks, then writes the whole document in one transaction (joining the caller's when one is
     // open). Refusals raise "错误:" + text and leave nothing written; returns the document's id.
     int save();
+
+    // A rule that finds several matches asks the window to choose: `what` names the choice, `key`
+    // its subject; the chosen key comes back, 0 when the user chose nothing (or no window asks).
+    using Chooser = std::function<int(const QString& what, int key)>;
+    void setChooser(Chooser c) { chooser_ = std::move(c); }
+    int choose(const QString& what, int key) const { return chooser_ ? chooser_(what, key) : 0; }
 
     // The title of a line field in messages (the screen's column titles).
     void setFieldTitle(const QString& field, const QString& title, int set = 0);
@@ -135,6 +146,7 @@ private:
     void checkLines();
     std::vector<std::unique_ptr<LineSet>> sets_;
     std::map<QString, std::vector<HeaderRule>> headerRules_;
+    Chooser chooser_;
     bool modified_ = false;
     int ruleDepth_ = 0;
 };

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using data::TKWRTOOL;
 
@@ -45,10 +46,10 @@ DocumentScreen::DocumentScreen(std::unique_ptr<core::DocumentModel> model, const
     setSaver([this]() { return save(); });
     resize(1100, 680);
     auto* l = new QVBoxLayout(this);
-    auto* title = new QLabel(caption, this);
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: #1d2b44; padding: 4px;"));
-    l->addWidget(title);
+    title_ = new QLabel(caption, this);
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: #1d2b44; padding: 4px;"));
+    l->addWidget(title_);
     header_ = new QGridLayout;
     header_->setHorizontalSpacing(10);
     l->addLayout(header_);
@@ -106,17 +107,17 @@ DocumentScreen::DocumentScreen(std::unique_ptr<core::DocumentModel> model, const
                 }
         unitTotals_->setText(parts.join(QStringLiteral("    ")));
     });
+    footer_ = new QHBoxLayout;
+    bottom->addLayout(footer_);
     bottom->addStretch(1);
     buttons_ = new QHBoxLayout;
     bottom->addLayout(buttons_);
     l->addLayout(bottom);
-    QPushButton* saveButton = addButton(QStringLiteral("保存"), [this]() {
+    addButton(QStringLiteral("保存"), [this]() {
         if (save()) accept();
-    });
-    saveButton->setShortcut(QKeySequence::Save);
-    saveButton->setToolTip(QStringLiteral("保存 (Ctrl+S)"));
+    })->setShortcut(QKeySequence::Save);   // Ctrl+S from anywhere in the document
     addButton(QStringLiteral("删行"), [this]() { deleteLine(); });
-    auto* print = new QPushButton(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("打印"), this);
+    auto* print = print_ = new QPushButton(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("打印"), this);
     auto* menu = new QMenu(print);
     menu->addAction(QStringLiteral("打印"), this, [this]() { PreviewReport(report_, reportData(), this); });
     menu->addAction(QStringLiteral("打印预览"), this, [this]() { PreviewReport(report_, reportData(), this); });
@@ -216,6 +217,7 @@ void DocumentScreen::addStandardHeader(const StandardHeader& h) {
         auto* pl = new QHBoxLayout(box);
         pl->setContentsMargins(0, 0, 0, 0);
         auto* pick = new QToolButton(box);
+        pick->setFocusPolicy(Qt::NoFocus);   // the keyboard picks with Enter in the name box
         pick->setText(QStringLiteral("..."));
         pick->setAccessibleName(QStringLiteral("选择单位"));
         pl->addWidget(partner_);
@@ -229,8 +231,8 @@ void DocumentScreen::addStandardHeader(const StandardHeader& h) {
                 if (h.partnerChosen) h.partnerChosen(id);
                 else model_->setHeaderValue(QStringLiteral("DWID"), engine::Value::integer(id));
             });
-            partner_->setText(model_->headerText(QStringLiteral("dw_mc")));
-            focusNextChild();
+            showInputs();   // the partner's name, and what else the header shows of it
+            if (always) focusNextChild();   // Enter in the name box moves on by itself
         };
         connect(pick, &QToolButton::clicked, this, [choose]() { choose(true); });
         connect(partner_, &QLineEdit::returnPressed, this, [choose]() { choose(false); });
@@ -243,10 +245,14 @@ void DocumentScreen::addStandardHeader(const StandardHeader& h) {
     bindText(QStringLiteral("备    注："), QStringLiteral("bz"));
 }
 
-void DocumentScreen::showHeader() {
+void DocumentScreen::showInputs() {
     showing_ = true;
     for (auto& s : showers_) s();
     showing_ = false;
+}
+
+void DocumentScreen::showHeader() {
+    showInputs();
     setMaker(model_->headerText(QStringLiteral("zdr")));
     grid_->setDataset(&model_->lines());
 }
@@ -274,6 +280,11 @@ void DocumentScreen::appendLine() {
 void DocumentScreen::deleteLine() {
     int row = grid_->currentRow();
     if (row < 0 || model_->lineCount() == 0) return;
+    QString refusal = model_->lineRemovalRefusal(row);
+    if (!refusal.isEmpty()) {
+        TKWRTOOL::Inform(refusal, QStringLiteral("提示"));
+        return;
+    }
     model_->removeLine(row);
     grid_->refresh();
 }
@@ -360,15 +371,32 @@ void DocumentScreen::showEvent(QShowEvent* e) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    orderTabs();
     EditDialog::showEvent(e);
-    // a clerk starts at the top of the document
-    if (!e->spontaneous() && header_->count() > 1)
-        if (QWidget* first = header_->itemAt(1)->widget()) {
-            QWidget* target = first->focusProxy() ? first->focusProxy() : first;
-            if (auto* edit = first->findChild<QLineEdit*>()) target = edit;
-            QTimer::singleShot(0, target, [target]() { target->setFocus(Qt::OtherFocusReason); });
-        }
 }
+
+// Tab walks as the eye reads: the header inputs row by row, the band above the lines, the lines, the
+// buttons. A new document starts at its first header input, an existing one in its lines.
+void DocumentScreen::orderTabs() {
+    std::vector<QWidget*> chain;
+    auto add = [&](QWidget* w) {
+        if (!w || qobject_cast<QLabel*>(w) || !w->isVisibleTo(this) || std::find(chain.begin(), chain.end(), w) != chain.end()) return;
+        if (w->focusPolicy() & Qt::TabFocus) chain.push_back(w);
+        else
+            for (auto* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(this)) chain.push_back(c);
+    };
+    for (int r = 0; r < header_->rowCount(); ++r)
+        for (int c = 0; c < header_->columnCount(); ++c)
+            if (QLayoutItem* item = header_->itemAtPosition(r, c)) add(item->widget());
+    for (int i = 0; i < band_->count(); ++i) add(band_->itemAt(i)->widget());
+    chain.push_back(grid_->view());
+    for (int i = 0; i < buttons_->count(); ++i) add(buttons_->itemAt(i)->widget());
+    for (size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+    (model_->isNew() && chain.size() > 1 ? chain.front() : grid_->view())->setFocus();
+}
+
+void DocumentScreen::setHeading(const QString& text) { title_->setText(text); }
 
 void DocumentScreen::setMaker(const QString& name) { maker_->setText(QStringLiteral("制单员：") + name); }
 

@@ -69,8 +69,9 @@ public:
     // A list of (key, name) rows; the key is stored, the name shown.
     QComboBox* bindLookup(const QString& label, const QString& field, const QString& sql, std::function<void(int key)> chosen);
     void addStandardHeader(const StandardHeader& h);
-    // The bound inputs show the model's header (after a load).
+    // The bound inputs show the model's header (after a load: the lines too).
     void showHeader();
+    void showInputs();
     QHBoxLayout* filterBand() const { return band_; }
     QLineEdit* partnerEdit() const { return partner_; }
     QLineEdit* numberEdit() const { return number_; }
@@ -89,7 +90,12 @@ public:
     void setCurrentCell(int row, const QString& field);
 
     QPushButton* addButton(const QString& text, std::function<void()> f);
+    QPushButton* printButton() const { return print_; }
     void setMaker(const QString& name);
+    // The heading above the header when the document's printed name differs from the window caption.
+    void setHeading(const QString& text);
+    // The band below the lines, left of the buttons (notes about the current line).
+    QHBoxLayout* footerBand() const { return footer_; }
     // The document's ids to browse with "首张" … "末张" and the loader of one of them.
     void setBrowseList(std::vector<int> ids, std::function<void(int id)> load);
 
@@ -104,7 +110,7 @@ public:
     virtual ReportData reportData();
     // Appends an empty line (Enter past the last column, or "新增行").
     virtual void appendLine();
-    // Deletes the current line.
+    // Deletes the current line (a line the model refuses to remove stays, with the reason shown).
     virtual void deleteLine();
     // A pick button of a line cell (or F2 / Ctrl+Enter in it): the item columns pick an item.
     virtual void pickInLine(int row, const QString& field);
@@ -135,6 +141,7 @@ protected:
 
 private:
     void placeField(const QString& label, QWidget* w, int span);
+    void orderTabs();
     bool isItemField(const QString& field) const;
 
     std::unique_ptr<core::DocumentModel> owned_;
@@ -144,9 +151,12 @@ private:
     int fieldIndex_ = 0;
     QHBoxLayout* band_;
     QHBoxLayout* buttons_;
+    QHBoxLayout* footer_;
     DataGrid* grid_;
+    QLabel* title_;
     QLabel* maker_;
     QLabel* unitTotals_;
+    QPushButton* print_;
     QString report_, waitText_ = QStringLiteral("正在保存处理，请稍候!!!");
     QString quantityField_ = QStringLiteral("sub_wpsl");
     std::vector<std::function<void()>> showers_;   // each bound input's refresh from the model

@@ -40,6 +40,8 @@ ListScreen::ListScreen(const QString& caption, QWidget* parent) : QWidget(parent
     split_ = new QSplitter(Qt::Vertical, this);
     grid_ = new DataGrid(split_);
     split_->addWidget(grid_);
+    // the toolbar's actions are also the grid's menu (the menu key), so the keyboard reaches them
+    grid_->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
     l->addWidget(split_, 1);
     status_ = new QLabel(this);
     status_->setAccessibleName(QStringLiteral("状态"));
@@ -74,6 +76,7 @@ QAction* ListScreen::addAction(const QString& text, std::function<void()> f, con
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         QWidget::addAction(a);   // the screen (docked or not) takes the shortcut while it has the focus
     }
+    grid_->view()->addAction(a);
     return a;
 }
 

@@ -26,6 +26,7 @@ public:
     // shown and written when it goes (under the object name, or the caption).
     ~ListScreen() override;
 
+    // A toolbar action, also in the upper grid's menu (menu key or right click).
     QAction* addAction(const QString& text, std::function<void()> f, const QString& icon = QString());
     void addSeparator();
     // The date range band (defaults: first day of the server date's month, the server date) and "查找".

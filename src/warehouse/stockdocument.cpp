@@ -65,8 +65,9 @@ StockDocument::StockDocument(engine::Connection* c, const DocumentKind& kind) : 
 
 void StockDocument::open(int id) {
     openHeader(QStringLiteral("select a.*,b.dw_no,b.dw_mc from dbjl a left join jc_dwinfo b on a.dwid=b.id where a.id=:id"), {{"id", engine::Value::integer(id)}});
-    openLines(QStringLiteral("select a.*,b.wp_no,b.wp_mc,b.wp_xh,b.wp_gg,b.wp_jldw,b.wp_fzdw, 0.0 as kcs from dbjlsub a left join jc_wpinfo b on a.sub_wpid=b.id "
-                             "where a.sub_id=:sub_id order by a.autoid"),
+    openLines(kind_.linesSql ? QString::fromUtf8(kind_.linesSql)
+                             : QStringLiteral("select a.*,b.wp_no,b.wp_mc,b.wp_xh,b.wp_gg,b.wp_jldw,b.wp_fzdw, 0.0 as kcs from dbjlsub a left join jc_wpinfo b on a.sub_wpid=b.id "
+                                              "where a.sub_id=:sub_id order by a.autoid"),
               {{"sub_id", engine::Value::integer(id)}});
     if (id > 0) refreshStock();
 }
@@ -98,15 +99,6 @@ int StockDocument::type() const {
     return kind_.kinds.empty() ? 0 : kind_.kinds.front().type;
 }
 
-void StockDocument::setPartner(int id) {
-    engine::Dataset p;
-    tool_.OpenSql(p, QStringLiteral("select ID, dw_no, dw_mc from jc_dwinfo where id = :id"), {{"id", engine::Value::integer(id)}});
-    if (p.isEmpty()) return;
-    setHeaderValue(QStringLiteral("DWID"), p.value(0, 0));
-    setHeaderValue(QStringLiteral("dw_no"), p.value(0, 1));
-    setHeaderValue(QStringLiteral("dw_mc"), p.value(0, 2));
-}
-
 void StockDocument::setWarehouse(int id) {
     setHeaderValue(QStringLiteral("ckid"), engine::Value::integer(id));
     refreshStock();
@@ -135,6 +127,13 @@ void StockDocument::refreshStock() {
 
 void StockDocument::check() {
     if (kind_.partnerRequired && headerInt(QStringLiteral("DWID")) == 0) throw data::AppError(QString::fromUtf8(kind_.partnerMissing));
+    if (kind_.checkLine)
+        for (int r = 0; r < lineCount(); ++r)
+            if (lineInt(r, QStringLiteral("sub_wpid")) != 0) kind_.checkLine(*this, r);
+}
+
+QString StockDocument::lineRemovalRefusal(int row, int set) const {
+    return set == 0 && kind_.lineRemoval && row >= 0 && row < lineCount() ? kind_.lineRemoval(*this, row) : QString();
 }
 
 int StockDocument::write() {
@@ -154,6 +153,7 @@ int StockDocument::write() {
     h->set(QStringLiteral("zdr"), headerText(QStringLiteral("zdr")));
     h->set(QStringLiteral("sh"), 1);
     h->set(QStringLiteral("bz"), headerText(QStringLiteral("bz")));
+    for (const char* f : kind_.headerFields) h->set(QString::fromUtf8(f), headerText(QString::fromUtf8(f)));
     if (t == 100 && h->Int(QStringLiteral("nf")) == 0) h->set(QStringLiteral("nf"), core::FiscalYearOf(date));
     h->Save();
     engine::Dataset& d = lines();
@@ -172,8 +172,10 @@ int StockDocument::write() {
         s.set(QStringLiteral("sub_cbj"), lineNumber(r, QStringLiteral("sub_wpdj")));
         s.PreviousAutoid = lineInt(r, QStringLiteral("autoid"));
         s.Save();
+        if (kind_.afterLine) kind_.afterLine(*this, r, s);
     }
     h->RebuildPartnerStock();
+    if (kind_.afterLines) kind_.afterLines(*this, *h);
     return h->Id();
 }
 

@@ -12,6 +12,8 @@
 namespace warehouse {
 
 class StockDocument;
+class tdbjl;
+class tdbjlsub;
 
 struct DocumentKind {
     const char* id;              // "other receipt"
@@ -32,6 +34,18 @@ struct DocumentKind {
     std::vector<int> listTypes;  // the types the management list shows
     core::GridColumns columns;   // the line grid
     std::function<void(StockDocument&)> rules;   // installs the edit rules
+
+    // What a kind adds to every stock document (left empty by the kinds that need none):
+    const char* heading = nullptr;      // the window's heading when it is not the caption
+    const char* linesSql = nullptr;     // the lines with what the kind shows of them (parameter :sub_id)
+    std::vector<const char*> headerFields;   // further header columns the kind writes (cldwid)
+    // Each line with an item, before the transaction: the kind's refusals.
+    std::function<void(const StockDocument&, int row)> checkLine;
+    // Inside the save's transaction: after each line is saved (its ledger rows), after the last one.
+    std::function<void(StockDocument&, int row, tdbjlsub& line)> afterLine;
+    std::function<void(StockDocument&, tdbjl& header)> afterLines;
+    // Why a line may not be removed from the window ("" : it may).
+    std::function<QString(const StockDocument&, int row)> lineRemoval;
 };
 
 // The kinds of stock document there are windows for.
@@ -50,13 +64,13 @@ public:
     // The document's type from its kind box (and the opening flag).
     int type() const;
 
-    void setPartner(int id);      // DWID, dw_no, dw_mc
     void setWarehouse(int id);    // ckid; the stock column follows
     int warehouse() const { return headerInt(QStringLiteral("ckid")); }
     void setKind(const QString& fjsm) { setHeaderValue(QStringLiteral("fjsm"), engine::Value::text(data::toStd(fjsm))); }
     void setDate(const QDate& d);
     // The stock column "kcs" of every line in the document's warehouse (login year, all batches).
     void refreshStock();
+    QString lineRemovalRefusal(int row, int set = 0) const override;
 
 protected:
     void open(int id) override;

@@ -5,6 +5,9 @@
 #include "core/tbase.h"
 #include "master/jc_wpinfo.h"
 #include "master/lists.h"
+#include "purchasing/cg_dd.h"
+#include "purchasing/jc_mhqzs.h"
+#include "purchasing/t_whzl.h"
 #include "warehouse/dbjl.h"
 #include <gtest/gtest.h>
 #include <QDirIterator>
@@ -21,7 +24,8 @@ std::vector<std::pair<std::string, const core::TableDef*>> declared() {
         {"TJC_HPWPINFO", &master::TJC_HPWPINFO::Def()}, {"TJC_DWINFO", &master::TJC_DWINFO::Def()}, {"TJC_CKINFO", &master::TJC_CKINFO::Def()},
         {"TJC_RYINFO", &master::TJC_RYINFO::Def()},     {"TJC_GXINFO", &master::TJC_GXINFO::Def()}, {"TJC_QTLX", &master::TJC_QTLX::Def()},
         {"TJC_ZKINFO", &master::TJC_ZKINFO::Def()},     {"TCK_CKXX", &master::TCK_CKXX::Def()},     {"tdbjl", &warehouse::tdbjl::Def()},
-        {"tdbjlsub", &warehouse::tdbjlsub::Def()},
+        {"tdbjlsub", &warehouse::tdbjlsub::Def()},      {"TCG_DD", &purchasing::TCG_DD::Def()},     {"TCG_DDSUB", &purchasing::TCG_DDSUB::Def()},
+        {"TJC_MHQZS", &purchasing::TJC_MHQZS::Def()},  {"TT_WHZL", &purchasing::TT_WHZL::Def()},
     };
 }
 
