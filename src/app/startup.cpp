@@ -6,6 +6,8 @@
 #include "core/links.h"
 #include "master/screens/items.h"
 #include "master/screens/lists.h"
+#include "production/screens/routes.h"
+#include "production/screens/taskorders.h"
 #include "warehouse/screens/otherdocs.h"
 #include <QScreen>
 
@@ -17,6 +19,8 @@ void RegisterAllScreens() {
     master::RegisterItemScreens();
     master::RegisterListScreens();
     warehouse::RegisterOtherDocumentScreens();
+    production::RegisterRouteScreens();
+    production::RegisterTaskOrderScreens();
 }
 
 bool LoginAndShowMainWindow() {

@@ -92,19 +92,19 @@ DocumentScreen::DocumentScreen(std::unique_ptr<core::DocumentModel> model, const
     buttons_ = new QHBoxLayout;
     bottom->addLayout(buttons_);
     l->addLayout(bottom);
-    addButton(QStringLiteral("保存"), [this]() {
-        if (save()) accept();
+    saveButton_ = addButton(QStringLiteral("保存"), [this]() {
+        if (save() && closeAfterSave_) accept();
     });
-    addButton(QStringLiteral("删行"), [this]() { deleteLine(); });
-    auto* print = new QPushButton(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("打印"), this);
-    auto* menu = new QMenu(print);
+    deleteLineButton_ = addButton(QStringLiteral("删行"), [this]() { deleteLine(); });
+    printButton_ = new QPushButton(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("打印"), this);
+    auto* menu = new QMenu(printButton_);
     menu->addAction(QStringLiteral("打印"), this, [this]() { PreviewReport(report_, reportData(), this); });
     menu->addAction(QStringLiteral("打印预览"), this, [this]() { PreviewReport(report_, reportData(), this); });
     menu->addAction(QStringLiteral("打印设计"), this, [this]() { DesignReport(report_, reportData(), this); });
-    print->setMenu(menu);
-    print->setAutoDefault(false);
-    buttons_->addWidget(print);
-    addButton(QStringLiteral("关闭"), [this]() { reject(); });
+    printButton_->setMenu(menu);
+    printButton_->setAutoDefault(false);
+    buttons_->addWidget(printButton_);
+    closeButton_ = addButton(QStringLiteral("关闭"), [this]() { reject(); });
 }
 
 DocumentScreen::~DocumentScreen() = default;
@@ -145,10 +145,17 @@ QDateEdit* DocumentScreen::bindDate(const QString& label, const QString& field) 
     e->setCalendarPopup(true);
     e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     e->setMinimumWidth(110);
-    connect(e, &QDateEdit::dateChanged, this, [this, field](const QDate& d) {
-        if (!showing_) tryRun([&]() { model_->setHeaderValue(field, textValue(d.toString(QStringLiteral("yyyy-MM-dd")))); });
+    // a field without a date shows blank (the lowest date stands for it)
+    e->setMinimumDate(QDate(1899, 12, 31));
+    e->setSpecialValueText(QStringLiteral(" "));
+    connect(e, &QDateEdit::dateChanged, this, [this, e, field](const QDate& d) {
+        if (showing_) return;
+        tryRun([&]() { model_->setHeaderValue(field, d == e->minimumDate() ? engine::Value() : textValue(d.toString(QStringLiteral("yyyy-MM-dd")))); });
     });
-    showers_.push_back([this, e, field]() { e->setDate(data::DateOf(model_->headerValue(field))); });
+    showers_.push_back([this, e, field]() {
+        QDate d = data::DateOf(model_->headerValue(field));
+        e->setDate(TKWRTOOL::IsNullDate(d) ? e->minimumDate() : d);
+    });
     return e;
 }
 
@@ -312,7 +319,9 @@ QPushButton* DocumentScreen::addButton(const QString& text, std::function<void()
     auto* b = new QPushButton(text, this);
     b->setAutoDefault(false);   // Enter moves through the lines; it never saves or closes the document
     connect(b, &QPushButton::clicked, this, [f]() { f(); });
-    buttons_->addWidget(b);
+    int at = closeButton_ ? buttons_->indexOf(closeButton_) : -1;
+    if (at >= 0) buttons_->insertWidget(at, b);
+    else buttons_->addWidget(b);
     return b;
 }
 
@@ -363,7 +372,7 @@ bool DocumentScreen::save() {
     TKWRTOOL::HideWait();
     setModified(false);
     emit saved(savedId_);
-    TKWRTOOL::Inform(QStringLiteral("保存成功!!!"), QStringLiteral("提示"));
+    TKWRTOOL::Inform(savedMessage(), QStringLiteral("提示"));
     return true;
 }
 

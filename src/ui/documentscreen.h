@@ -86,7 +86,15 @@ public:
     // The line grid's current cell.
     void setCurrentCell(int row, const QString& field);
 
+    // A button of the window (before "关闭", which stays last).
     QPushButton* addButton(const QString& text, std::function<void()> f);
+    // The standard buttons, for a window that renames, hides or replaces one.
+    QPushButton* saveButton() const { return saveButton_; }
+    QPushButton* deleteLineButton() const { return deleteLineButton_; }
+    QPushButton* printButton() const { return printButton_; }
+    // A document that goes on after its save (its lines are worked next) stays open; by default
+    // "保存" closes the window.
+    void setCloseAfterSave(bool on) { closeAfterSave_ = on; }
     void setMaker(const QString& name);
     // The document's ids to browse with "首张" … "末张" and the loader of one of them.
     void setBrowseList(std::vector<int> ids, std::function<void(int id)> load);
@@ -130,6 +138,8 @@ protected:
     // The item picked (or resolved) into a line: the model fills it, the cursor goes to the quantity.
     bool fillPickedItem(int row, int item);
     virtual void addReportData(ReportData& d) { (void)d; }
+    // The notice after a save.
+    virtual QString savedMessage() { return QStringLiteral("保存成功!!!"); }
 
 private:
     void placeField(const QString& label, QWidget* w, int span);
@@ -143,6 +153,11 @@ private:
     QHBoxLayout* buttons_;
     DataGrid* grid_;
     QLabel* maker_;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* deleteLineButton_ = nullptr;
+    QPushButton* printButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    bool closeAfterSave_ = true;
     QString report_, waitText_ = QStringLiteral("正在保存处理，请稍候!!!");
     QString quantityField_ = QStringLiteral("sub_wpsl");
     std::vector<std::function<void()>> showers_;   // each bound input's refresh from the model

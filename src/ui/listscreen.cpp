@@ -93,6 +93,19 @@ DataGrid* ListScreen::addLowerGrid() {
 
 void ListScreen::setSideBySide(bool on) { split_->setOrientation(on ? Qt::Horizontal : Qt::Vertical); }
 
+void ListScreen::addLeftPane(QWidget* pane, int stretch) {
+    if (!outer_) {
+        auto* l = static_cast<QVBoxLayout*>(layout());
+        int at = l->indexOf(split_);
+        outer_ = new QSplitter(Qt::Horizontal, this);
+        l->insertWidget(at, outer_, 1);
+        outer_->addWidget(split_);
+    }
+    outer_->insertWidget(0, pane);
+    outer_->setStretchFactor(0, stretch);
+    outer_->setStretchFactor(1, 3);
+}
+
 void ListScreen::updateStatus() {
     engine::Dataset* d = grid_->dataset();
     status_->setText(d ? data::TKWRTOOL::RecordPositionText(*d) : QString());

@@ -36,6 +36,8 @@ public:
     DataGrid* addLowerGrid();
     // The second grid beside the first one (master on the left) instead of below it.
     void setSideBySide(bool on);
+    // A pane (a tree, a panel) left of the grids.
+    void addLeftPane(QWidget* pane, int stretch = 1);
 
     DataGrid* grid() const { return grid_; }
     DataGrid* lowerGrid() const { return lower_; }
@@ -70,6 +72,7 @@ private:
     QHBoxLayout* band_;
     QWidget* bandHost_;
     QSplitter* split_;
+    QSplitter* outer_ = nullptr;
     DataGrid* grid_;
     DataGrid* lower_ = nullptr;
     QLabel* status_;
