@@ -5,6 +5,8 @@
 #include "core/tbase.h"
 #include "master/jc_wpinfo.h"
 #include "master/lists.h"
+#include "production/jc_gyinfo.h"
+#include "production/sc_rwd.h"
 #include "warehouse/dbjl.h"
 #include <gtest/gtest.h>
 #include <QDirIterator>
@@ -22,6 +24,8 @@ std::vector<std::pair<std::string, const core::TableDef*>> declared() {
         {"TJC_RYINFO", &master::TJC_RYINFO::Def()},     {"TJC_GXINFO", &master::TJC_GXINFO::Def()}, {"TJC_QTLX", &master::TJC_QTLX::Def()},
         {"TJC_ZKINFO", &master::TJC_ZKINFO::Def()},     {"TCK_CKXX", &master::TCK_CKXX::Def()},     {"tdbjl", &warehouse::tdbjl::Def()},
         {"tdbjlsub", &warehouse::tdbjlsub::Def()},
+        {"TJC_GYINFO", &production::TJC_GYINFO::Def()}, {"TJC_GXGY", &production::TJC_GXGY::Def()}, {"TJC_GXDEINFO", &production::TJC_GXDEINFO::Def()},
+        {"TSC_RWD", &production::TSC_RWD::Def()},       {"TSC_RWDSUB", &production::TSC_RWDSUB::Def()},
     };
 }
 

@@ -112,7 +112,7 @@ Tfrm_scrwddj::Tfrm_scrwddj(int id, QWidget* parent)
     readOnly(bindText(QStringLiteral("图    号："), QStringLiteral("wp_xh")));
     bindText(QStringLiteral("备    注："), QStringLiteral("BZ"), 3)->setMaxLength(50);
     // the planned input follows the planned quantity
-    connect(qty, &QLineEdit::textEdited, this, [this, input]() {
+    connect(qty, &QLineEdit::textChanged, this, [this, input]() {
         input->blockSignals(true);
         input->setText(doc_->headerText(QStringLiteral("jltlsl")));
         input->blockSignals(false);
