@@ -62,11 +62,12 @@ int lineOf(AppFixture& fx, int order, int xh) {
     return std::stoi(fx.rows("select id from sc_rwdsub where sub_fid = " + s(order) + " and sub_jgxh = " + s(xh)).at(0));
 }
 
+// Issue and receipt rows of a test (ids above the demonstration's).
 void receive(AppFixture& fx, int line, int id, const char* date) {
-    fx.conn().execute("insert into sc_rkd(id, sub_fid, sub_rkrq, sub_zpsl, sub_hypsl, sub_pfsl, sub_cztksl) values(" + s(id) + "," + s(line) + ",'" + date + "',10,0,0,0)");
+    fx.conn().execute("insert into sc_rkd(id, sub_fid, sub_rkrq, sub_zpsl, sub_hypsl, sub_pfsl, sub_cztksl) values(" + s(9000 + id) + "," + s(line) + ",'" + date + "',10,0,0,0)");
 }
 void issue(AppFixture& fx, int line, int id, const char* date) {
-    fx.conn().execute("insert into sc_lld(id, sub_fid, sub_flrq, sub_llsl) values(" + s(id) + "," + s(line) + ",'" + date + "',10)");
+    fx.conn().execute("insert into sc_lld(id, sub_fid, sub_flrq, sub_llsl) values(" + s(9000 + id) + "," + s(line) + ",'" + date + "',10)");
 }
 
 bool run(const std::function<void()>& f) { return core::SaveInTransaction(f, QString()); }
@@ -117,6 +118,7 @@ TEST(TaskOrders, AFailureWhileMakingTheLinesLeavesNoOrderAndNoLine) {
 TEST(TaskOrders, HeaderRefusals) {
     AppFixture fx;
     int item = itemId(fx, "6204.WQ");
+    const Rows before = fx.rows("select count(*) from sc_rwd");
     struct Case { const char* field; engine::Value value; const char* message; } cases[] = {
         {"WPID", engine::Value::integer(0), "错误:物品编号不能为空"},
         {"JLSL", engine::Value::real(0), "错误:计划数量录入不正确"},
@@ -137,12 +139,13 @@ TEST(TaskOrders, HeaderRefusals) {
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
         }
     }
-    EXPECT_EQ(fx.rows("select count(*) from sc_rwd where wpid = " + s(item)), Rows{"0"});
+    EXPECT_EQ(fx.rows("select count(*) from sc_rwd"), before);
 }
 
 TEST(TaskOrders, WithTheParameterAnItemHasOneOpenOrderOnly) {
     AppFixture fx;
-    int item = itemId(fx, "6205.WQ");
+    // the demonstration's orders of this ring are all finished
+    int item = itemId(fx, "30205.WQ");
     routeFor(fx, item, {"03"});
     admin::CurrentOperator->scrwdzff = 1;
     int first = newOrder(fx, item);
@@ -183,7 +186,7 @@ TEST(TaskOrders, LinesFinishAndTheFinalLineFinishesTheOrderWhenNoneIsOpen) {
     EXPECT_FALSE(audit(l1));
     EXPECT_EQ(fx.prompter.told.last(), QStringLiteral("错误:没有发生入库，故不能审核"));
     issue(fx, l1, 1, "2026-03-03");
-    fx.conn().execute("update sc_lld set sub_flrq1 = '2026-03-04' where id = 1");
+    fx.conn().execute("update sc_lld set sub_flrq1 = '2026-03-04' where id = 9001");
     issue(fx, l1, 2, "2026-03-02");
     receive(fx, l1, 1, "2026-03-06");
     receive(fx, l1, 2, "2026-03-09");
@@ -322,8 +325,8 @@ TEST(TaskOrders, DeletingALineTakesEveryRecordAndDocumentItOwns) {
     for (int t : {201, 101, 1011, 1103}) doc(t, line, t == 201 ? -1 : 1);
     const int card = 700;
     fx.conn().execute("insert into sc_rwdsub_fb(id, glid, djbh) values(" + s(card) + "," + s(line) + ", 'JGK1')");
-    fx.conn().execute("insert into sc_lld(id, sub_fid, sub_fbid, sub_flrq, sub_llsl) values(12," + s(line) + "," + s(card) + ",'2026-03-10',5)");
-    fx.conn().execute("insert into sc_rkd(id, sub_fid, sub_fbid, sub_rkrq, sub_zpsl) values(12," + s(line) + "," + s(card) + ",'2026-03-11',5)");
+    fx.conn().execute("insert into sc_lld(id, sub_fid, sub_fbid, sub_flrq, sub_llsl) values(9012," + s(line) + "," + s(card) + ",'2026-03-10',5)");
+    fx.conn().execute("insert into sc_rkd(id, sub_fid, sub_fbid, sub_rkrq, sub_zpsl) values(9012," + s(line) + "," + s(card) + ",'2026-03-11',5)");
     for (int t : {20111, 11031, 10111, 101111}) doc(t, card, t == 20111 ? -1 : 1);
     // what it does not own: the other line's rows and documents, and a card document whose card has the line's number
     issue(fx, other, 13, "2026-03-12");
