@@ -233,7 +233,7 @@ void DocumentScreen::showHeader() {
     showing_ = true;
     for (auto& s : showers_) s();
     showing_ = false;
-    setMaker(model_->headerText(QStringLiteral("zdr")));
+    setMaker(model_->headerText(makerField_));
     grid_->setDataset(&model_->lines());
 }
 

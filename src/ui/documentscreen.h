@@ -96,6 +96,8 @@ public:
     // "保存" closes the window.
     void setCloseAfterSave(bool on) { closeAfterSave_ = on; }
     void setMaker(const QString& name);
+    // The header field that names the document's maker (shown at the bottom), "zdr" by default.
+    void setMakerField(const QString& field) { makerField_ = field; }
     // The document's ids to browse with "首张" … "末张" and the loader of one of them.
     void setBrowseList(std::vector<int> ids, std::function<void(int id)> load);
 
@@ -158,6 +160,7 @@ private:
     QPushButton* printButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
     bool closeAfterSave_ = true;
+    QString makerField_ = QStringLiteral("zdr");
     QString report_, waitText_ = QStringLiteral("正在保存处理，请稍候!!!");
     QString quantityField_ = QStringLiteral("sub_wpsl");
     std::vector<std::function<void()>> showers_;   // each bound input's refresh from the model

@@ -19,7 +19,12 @@ public:
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && qobject_cast<QLineEdit*>(o)) {
-                static_cast<QWidget*>(o)->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+                // the next control that takes the Tab key (labels and hidden widgets are passed over)
+                auto* from = static_cast<QWidget*>(o);
+                QWidget* w = from->nextInFocusChain();
+                while (w != from && !((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(from->window())))
+                    w = w->nextInFocusChain();
+                w->setFocus(Qt::TabFocusReason);
                 return true;
             }
         }

@@ -93,6 +93,12 @@ DataGrid* ListScreen::addLowerGrid() {
 
 void ListScreen::setSideBySide(bool on) { split_->setOrientation(on ? Qt::Horizontal : Qt::Vertical); }
 
+void ListScreen::setGridShares(int first, int second) {
+    split_->setStretchFactor(0, first);
+    split_->setStretchFactor(1, second);
+    split_->setSizes({first * 1000, second * 1000});   // relative weights until the splitter is laid out
+}
+
 void ListScreen::addLeftPane(QWidget* pane, int stretch) {
     if (!outer_) {
         auto* l = static_cast<QVBoxLayout*>(layout());

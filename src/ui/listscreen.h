@@ -36,6 +36,8 @@ public:
     DataGrid* addLowerGrid();
     // The second grid beside the first one (master on the left) instead of below it.
     void setSideBySide(bool on);
+    // How the space is shared between the upper (or left) grid and the lower (or right) one.
+    void setGridShares(int first, int second);
     // A pane (a tree, a panel) left of the grids.
     void addLeftPane(QWidget* pane, int stretch = 1);
 

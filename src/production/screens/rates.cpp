@@ -69,6 +69,7 @@ QLineEdit* pickedInput(QFormLayout* form, QWidget* owner, const QString& label, 
 
 Tfrm_dhglA::Tfrm_dhglA(QWidget* parent) : ListScreen(QStringLiteral("定额管理"), parent) {
     setObjectName(QStringLiteral("Tfrm_dhglA"));
+    resize(1100, 640);
     addAction(QStringLiteral("新增"), [this]() { edit(true); }, QStringLiteral("list-add"));
     addAction(QStringLiteral("编辑"), [this]() { edit(false); }, QStringLiteral("document-properties"));
     addAction(QStringLiteral("删除"), [this]() {
@@ -212,7 +213,7 @@ Tfrm_dhdjglA::Tfrm_dhdjglA(int autoid, int item, QWidget* parent) : EditDialog(p
     row->addStretch(1);
     auto* ok = new QPushButton(QStringLiteral("确认"), this);
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    ok->setAutoDefault(false);
+    ok->setAutoDefault(true);   // Enter on it (the inputs pass Enter on to the next control)
     cancel->setAutoDefault(false);
     row->addWidget(ok);
     row->addWidget(cancel);

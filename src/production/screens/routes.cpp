@@ -72,6 +72,7 @@ void put(engine::Dataset& d, int row, const char* field, const engine::Value& v)
 
 Tfrm_gygxinfo::Tfrm_gygxinfo(QWidget* parent) : ListScreen(QStringLiteral("工序管理"), parent) {
     setObjectName(QStringLiteral("Tfrm_gygxinfo"));
+    resize(1280, 660);
     auto* band = filterBand();
     auto* label = new QLabel(QStringLiteral("零件名称、图号、流程路线名称："));
     search_ = new QLineEdit;
@@ -112,10 +113,11 @@ Tfrm_gygxinfo::Tfrm_gygxinfo(QWidget* parent) : ListScreen(QStringLiteral("工�
     auto* steps = addLowerGrid();
     steps->setAccessibleName(QStringLiteral("工序"));
     steps->setColumns({Editable(Column("gy_xh", "序号", 45)), Picked(Column("gxmc", "工序名称", 150)), Editable(Column("gy_de", "计件定额", 75, "0.00####")),
-                       Picked(Column("ck_no", "领料|物料代号", 100)), Picked(Column("ck_mc", "领料|物料名称", 100)), Picked(Column("rk_no", "入库|物料代号", 100)),
-                       Picked(Column("rk_mc", "入库|物料名称", 100)), Column("gy_kkde", "扣款定额", 70, "0.00##")});
+                       Picked(Column("ck_no", "领料|物料代号", 90)), Picked(Column("ck_mc", "领料|物料名称", 95)), Picked(Column("rk_no", "入库|物料代号", 90)),
+                       Picked(Column("rk_mc", "入库|物料名称", 95)), Column("gy_kkde", "扣款定额", 70, "0.00##")});
     steps->setEditable(true);
     steps->setSortOnTitleClick(false);
+    setGridShares(2, 3);
     steps->setPickHandler([this](int row, const QString& field) { pickInStep(row, field); });
     connect(steps, &ui::DataGrid::valueEdited, this, [this](int row, const QString& field) {
         QString f = field.toLower();
@@ -427,7 +429,7 @@ Tfrm_gyinfo::Tfrm_gyinfo(int id, QWidget* parent) : EditDialog(parent), id_(id) 
     row->addStretch(1);
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    ok->setAutoDefault(false);
+    ok->setAutoDefault(true);   // Enter on it (the inputs pass Enter on to the next control)
     cancel->setAutoDefault(false);
     row->addWidget(ok);
     row->addWidget(cancel);
@@ -501,6 +503,7 @@ bool ChooseRouteForItem(QWidget* parent, int item) {
 
 Tfrm_gxdeall::Tfrm_gxdeall(QWidget* parent) : ListScreen(QStringLiteral("工序流程定额表"), parent) {
     search_ = addSearchField(QStringLiteral("工艺流程："), [this]() { Filter(search_->text()); });
+    filterBand()->addStretch(1);
     addExport();
     addAction(QStringLiteral("退出.&Q"), [this]() { closeScreen(); }, QStringLiteral("window-close"));
     ui::GridColumn route = Column("gy_gymc", "工艺流程", 130);

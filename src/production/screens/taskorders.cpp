@@ -49,6 +49,7 @@ Tfrm_scrwddj::Tfrm_scrwddj(int id, QWidget* parent)
       doc_(static_cast<TaskOrderDocument*>(&model())) {
     setObjectName(QStringLiteral("Tfrm_scrwddj"));
     setQuestion(QStringLiteral("生产任务单已修改，是否保存?"));
+    setMakerField(QStringLiteral("zdy"));
     auto readOnly = [](QLineEdit* e) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::ClickFocus);
@@ -153,7 +154,6 @@ void Tfrm_scrwddj::load(int id) {
     showHeader();
     item_->setText(doc_->headerText(QStringLiteral("wp_mc")));
     routeName_->setText(doc_->headerText(QStringLiteral("gy_gymc")));
-    setMaker(doc_->headerText(QStringLiteral("zdy")));
     updateFinishCaption();
 }
 
@@ -270,6 +270,7 @@ bool OpenTaskOrder(QWidget* parent, int id) {
 
 Tfrm_scrwd::Tfrm_scrwd(bool pickMode, QWidget* parent) : ListScreen(QStringLiteral("生产任务单管理"), parent) {
     setObjectName(QStringLiteral("Tfrm_scrwd"));
+    resize(1280, 720);
     enableDateRange([this]() { Query(); }, QStringLiteral("下单日期："), QStringLiteral("至"), QStringLiteral("确定"));
     auto* band = filterBand();
     // the texts and the state between the dates and "确定"
