@@ -195,19 +195,26 @@ QComboBox* DocumentScreen::bindLookup(const QString& label, const QString& field
     return c;
 }
 
+QLineEdit* DocumentScreen::addPickField(const QString& label, const QString& buttonName, QToolButton** button) {
+    auto* box = new QWidget(this);
+    auto* l = new QHBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* e = new QLineEdit(box);
+    auto* pick = new QToolButton(box);
+    pick->setText(QStringLiteral("..."));
+    pick->setAccessibleName(buttonName);
+    l->addWidget(e);
+    l->addWidget(pick);
+    addField(label, box);
+    e->setAccessibleName(label);
+    if (button) *button = pick;
+    return e;
+}
+
 void DocumentScreen::addStandardHeader(const StandardHeader& h) {
     if (h.partner) {
-        partner_ = new QLineEdit(this);
-        auto* box = new QWidget(this);
-        auto* pl = new QHBoxLayout(box);
-        pl->setContentsMargins(0, 0, 0, 0);
-        auto* pick = new QToolButton(box);
-        pick->setText(QStringLiteral("..."));
-        pick->setAccessibleName(QStringLiteral("选择单位"));
-        pl->addWidget(partner_);
-        pl->addWidget(pick);
-        addField(QStringLiteral("单位名称："), box);
-        partner_->setAccessibleName(QStringLiteral("单位名称："));
+        QToolButton* pick = nullptr;
+        partner_ = addPickField(QStringLiteral("单位名称："), QStringLiteral("选择单位"), &pick);
         auto choose = [this, h](bool always) {
             int id = PickPartner(this, always ? QString() : partner_->text().trimmed());
             if (id <= 0) return;

@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QShowEvent;
 class QPushButton;
+class QToolButton;
 
 namespace ui {
 
@@ -62,6 +63,8 @@ public:
         placeField(label, w, span);
         return w;
     }
+    // A labelled text with a "..." button beside it (a pick); the button named `buttonName`.
+    QLineEdit* addPickField(const QString& label, const QString& buttonName, QToolButton** button);
     // Inputs bound to header fields: shown from the model by showHeader(), written to it as typed.
     QLineEdit* bindText(const QString& label, const QString& field, int span = 1);
     QDateEdit* bindDate(const QString& label, const QString& field);

@@ -64,36 +64,12 @@ Tfrm_scrwddj::Tfrm_scrwddj(int id, QWidget* parent)
     bindDate(QStringLiteral("下达时间："), QStringLiteral("XDRQ"));
     readOnly(bindText(QStringLiteral("产品归属："), QStringLiteral("wp_cplb")));
     // the part: Enter searches the typed name, "..." opens the whole list
-    {
-        auto* box = new QWidget(this);
-        auto* bl = new QHBoxLayout(box);
-        bl->setContentsMargins(0, 0, 0, 0);
-        item_ = new QLineEdit(box);
-        auto* pick = new QToolButton(box);
-        pick->setText(QStringLiteral("..."));
-        pick->setAccessibleName(QStringLiteral("选择部件"));
-        bl->addWidget(item_);
-        bl->addWidget(pick);
-        addField(QStringLiteral("部件名称："), box);
-        item_->setAccessibleName(QStringLiteral("部件名称："));
-        connect(item_, &QLineEdit::returnPressed, this, [this]() { ChooseItem(item_->text().trimmed()); });
-        connect(pick, &QToolButton::clicked, this, [this]() { ChooseItem(QString()); });
-    }
-    {
-        auto* box = new QWidget(this);
-        auto* bl = new QHBoxLayout(box);
-        bl->setContentsMargins(0, 0, 0, 0);
-        auto* route = readOnly(new QLineEdit(box));
-        auto* pick = new QToolButton(box);
-        pick->setText(QStringLiteral("..."));
-        pick->setAccessibleName(QStringLiteral("选择工艺路线"));
-        bl->addWidget(route);
-        bl->addWidget(pick);
-        addField(QStringLiteral("工艺路线："), box);
-        route->setAccessibleName(QStringLiteral("工艺路线："));
-        connect(pick, &QToolButton::clicked, this, [this]() { ChooseRoute(); });
-        routeName_ = route;
-    }
+    QToolButton* pick = nullptr;
+    item_ = addPickField(QStringLiteral("部件名称："), QStringLiteral("选择部件"), &pick);
+    connect(item_, &QLineEdit::returnPressed, this, [this]() { ChooseItem(item_->text().trimmed()); });
+    connect(pick, &QToolButton::clicked, this, [this]() { ChooseItem(QString()); });
+    routeName_ = readOnly(addPickField(QStringLiteral("工艺路线："), QStringLiteral("选择工艺路线"), &pick));
+    connect(pick, &QToolButton::clicked, this, [this]() { ChooseRoute(); });
     bindText(QStringLiteral("生产任务单号："), QStringLiteral("RWDH"))->setMaxLength(20);
     auto* qty = number(bindText(QStringLiteral("计划数量："), QStringLiteral("JLSL")));
     bindDate(QStringLiteral("计划开始日期："), QStringLiteral("JLKSRQ"));
