@@ -14,7 +14,7 @@ class TaskOrderDocument : public core::DocumentModel {
 public:
     explicit TaskOrderDocument(engine::Connection* c);
 
-    // Picking the item fills its number, name, drawing number, specification, product group, the
+    // Picking the item fills its number, name, drawing number, size (规格), product group, the
     // material per piece, the raw material and the item's route.
     void setItem(int item);
     void setRoute(int route);
