@@ -393,6 +393,12 @@ bool DataGrid::eventFilter(QObject* o, QEvent* e) {
             });
             return true;
         }
+        // in a list that is not edited, Enter opens (or picks) the current row as a double click does
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && view_->editTriggers() == QAbstractItemView::NoEditTriggers &&
+            view_->currentIndex().isValid() && k->modifiers() == Qt::NoModifier) {
+            emit rowDoubleClicked(view_->currentIndex().row());
+            return true;
+        }
     }
     return QWidget::eventFilter(o, e);
 }
