@@ -221,10 +221,7 @@ std::optional<std::string> canonicalDate(std::string_view text) {
 
 size_t storedTextLength(std::string_view s) {
     size_t n = 0;
-    for (unsigned char c : s) {
-        if (c < 0x80) ++n;
-        else if ((c & 0xC0) != 0x80) n += 2;   // a lead byte: one character of two bytes
-    }
+    for (unsigned char c : s) if ((c & 0xC0) != 0x80) ++n;   // every character once, Chinese ones too
     return n;
 }
 

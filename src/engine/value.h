@@ -12,7 +12,7 @@ struct SqlType {
     enum Kind : uint8_t { Unknown, Null, Int, Bit, Decimal, Float, Text, Date, Blob };
     Kind kind = Unknown;
     int scale = 0;      // decimals of Decimal
-    int size = 0;       // length of Text in bytes of the Chinese code page (0: unlimited)
+    int size = 0;       // characters of Text (0: unlimited)
     int precision = 0;  // digits of Decimal (0: not known)
     bool fixed = false; // char(n): blank-padded to its length
 
@@ -65,7 +65,8 @@ Value storedValue(const Value& v, const SqlType& column);
 // when the text is no such number.
 std::optional<Value> textToNumber(std::string_view text, SqlType::Kind kind);
 
-// Length of a text as a varchar of the Chinese code page counts it: two bytes for a non-ASCII character.
+// Length of a text as a column's length counts it: in characters, a Chinese character being one, so that
+// the inputs' lengths of the program (in characters) are the columns' lengths.
 size_t storedTextLength(std::string_view utf8);
 
 // Dates are kept as text in one canonical form so that text order is time order:

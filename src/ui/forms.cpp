@@ -1,5 +1,6 @@
 #include "ui/forms.h"
 #include "ui/datagrid.h"
+#include "data/tdm.h"
 #include <QAbstractButton>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -10,6 +11,10 @@
 #include <QWidget>
 
 namespace ui {
+
+void LimitToColumn(QLineEdit* input, const QString& table, const QString& column) {
+    if (int length = data::Tool ? data::Tool->ColumnLength(table, column) : 0; length > 0) input->setMaxLength(length);
+}
 
 namespace {
 class EnterFilter : public QObject {

@@ -238,10 +238,10 @@ const Case kErrorCases[] = {
     {"text_longer_than_varchar_on_update", "update t set v10 = v10 + '12345678901'", "select v10 from t where id = 1",
      {"!8152 String or binary data would be truncated."}},
     {"exactly_the_length_fits", "update t set v10 = '1234567890' where id = 1", "select v10 from t where id = 1", {"1234567890"}},
-    // varchar counts bytes of the Chinese code page: a Chinese character takes two
-    {"chinese_text_counts_two_per_character", "update t set v10 = '深沟球轴承承' where id = 1", "select v10 from t where id = 1",
+    // a length counts characters, Chinese ones too
+    {"chinese_text_longer_than_varchar", "update t set v10 = '深沟球轴承深沟球轴承轴' where id = 1", "select v10 from t where id = 1",
      {"!8152 String or binary data would be truncated."}},
-    {"chinese_text_that_fits", "update t set v10 = '深沟球轴承' where id = 1", "select v10 from t where id = 1", {"深沟球轴承"}},
+    {"chinese_text_that_fits", "update t set v10 = '深沟球轴承深沟球轴承' where id = 1", "select v10 from t where id = 1", {"深沟球轴承深沟球轴承"}},
     {"trailing_blanks_beyond_the_length_are_dropped", "update t set v10 = '1234567890   ' where id = 1", "select v10 + '|' from t where id = 1",
      {"1234567890|"}},
     {"left_negative_length", "select left('x',-2)", "", {"!536 Invalid length parameter passed to the left function."}},

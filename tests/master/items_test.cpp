@@ -8,6 +8,7 @@
 #include "master/screens/items.h"
 #include <gtest/gtest.h>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QTableView>
 #include <xlsxwriter.h>
 
@@ -158,6 +159,14 @@ TEST(ItemScreens, BatchDisableAndRestoreOfASelection) {
     fx.prompter.answers = {true};
     EXPECT_FALSE(w.SetDisabled(true));
     EXPECT_EQ(fx.prompter.told.last(), "选择了非法，请重新选择!!");
+}
+
+TEST(ItemScreens, TextInputsTakeNoMoreThanTheirColumnsHold) {
+    AppFixture fx;
+    master::Tfrm_wpdj dlg(0, "00000");
+    EXPECT_EQ(dlg.edit("WP_NO")->maxLength(), 20);
+    EXPECT_EQ(dlg.edit("WP_MC")->maxLength(), 100);
+    EXPECT_EQ(dlg.edit("WP_JLDW")->maxLength(), data::Tool->ColumnLength("JC_WPINFO", "WP_JLDW"));
 }
 
 TEST(ItemScreens, LevelsAndThePickDialogNeverReturnACategory) {

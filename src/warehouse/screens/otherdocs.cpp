@@ -7,6 +7,7 @@
 #include "master/screens/items.h"
 #include "master/screens/lists.h"
 #include "ui/formdialog.h"
+#include "ui/forms.h"
 #include "ui/gridexport.h"
 #include "ui/screens.h"
 #include "warehouse/dbjl.h"
@@ -55,6 +56,8 @@ Tfrm_otherdoc::Tfrm_otherdoc(bool receipt, int id, QWidget* parent, bool opening
     store_ = addField(QStringLiteral("仓库名称："), new QComboBox(this));
     kind_ = addField(receipt ? QStringLiteral("入库类型：") : QStringLiteral("出库类型："), new QComboBox(this));
     remark_ = addField(QStringLiteral("备    注："), new QLineEdit(this));
+    ui::LimitToColumn(number_, QStringLiteral("DBJL"), QStringLiteral("djbh"));
+    ui::LimitToColumn(remark_, QStringLiteral("DBJL"), QStringLiteral("bz"));
     kind_->addItems(receipt ? QStringList{QStringLiteral("其他入库"), QStringLiteral("返工入库"), QStringLiteral("采购入库"), QStringLiteral("委外入库")}
                             : QStringList{QStringLiteral("其他出库"), QStringLiteral("返工出库"), QStringLiteral("委外出库")});
     engine::Dataset stores;
