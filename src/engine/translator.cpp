@@ -974,9 +974,6 @@ private:
                 if (x.kind == Expr::Column && x.qualifier.empty())
                     for (const auto& it : c.items) if (it.hasAlias && equalsNoCase(it.alias, x.text)) alias = true;
                 if (alias) continue;
-                bool shown = false;
-                for (const auto& it : c.items) if (it.expr->kind != Expr::Star && sameExpr(&x, it.expr.get(), firstScope)) shown = !ungrouped(x, c, firstScope);
-                if (shown) continue;
                 if (const Expr* col = ungrouped(x, c, firstScope))
                     throw SqlError("Column \"" + columnLabel(*col, firstScope) +
                                    "\" is invalid in the ORDER BY clause because it is not contained in either an aggregate function or the GROUP BY clause.",
