@@ -1,6 +1,6 @@
 #pragma once
 // A benchmark's scratch account set: the empty template restored as "bench" under <dir>/data,
-// with the administrator as its only operator. Returns a connection to it.
+// whose only operator is the template's administrator. Returns a connection to it.
 #include "engine/connection.h"
 #include "engine/dataset.h"
 #include <memory>
@@ -21,6 +21,5 @@ inline std::unique_ptr<engine::Connection> RestoreBenchAccountSet(const std::str
     m.execute("create table his_file (fname varchar(50), fver varchar(50), fnr image)");
     auto b = std::make_unique<engine::Connection>();
     b->open("Initial Catalog=bench;Data Source=" + dir + "/data");
-    b->execute("insert into kh_yhyinfo(kh_no,kh_xm,kh_ps,kh_isczy,kh_isgly) values ('00','管理员','',1,1)");
     return b;
 }

@@ -80,8 +80,11 @@ void Tfrm_ztgl::deleteAccountSet() {
     if (!ensureList()) return;
     if (list_.isEmpty()) return;
     int row = std::max(0, ui_->grid->currentRow());
-    Tfrm_ztdel dlg(this);
-    if (dlg.exec() != QDialog::Accepted) return;
+    // the embedded server has no logins: there is no database password to ask for
+    if (!TKWRTOOL::ServerIsEmbedded(TKWRTOOL::ReadServerSettings().server)) {
+        Tfrm_ztdel dlg(this);
+        if (dlg.exec() != QDialog::Accepted) return;
+    }
     if (!TKWRTOOL::Confirm(QStringLiteral("确定删除当前数据库吗?"))) return;
     list_.moveTo(row);
     try {
@@ -100,11 +103,14 @@ void Tfrm_ztgl::connectionSettings() {
 
 // ---------- creation ----------
 
-Tfrm_newzt::Tfrm_newzt(engine::Connection& master, QWidget* parent) : QDialog(parent), ui_(new Ui::Tfrm_newzt), master_(master) {
+Tfrm_newzt::Tfrm_newzt(engine::Connection& master, QWidget* parent) : EditDialog(parent), ui_(new Ui::Tfrm_newzt), master_(master) {
     ui_->setupUi(this);
     ui::EnterMovesFocus(this);
     connect(ui_->btnOk, &QPushButton::clicked, this, &Tfrm_newzt::create);
     connect(ui_->btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    setQuestion(QStringLiteral("账套还没有创建，是否创建?"));
+    setSaver([this]() { create(); return result() == QDialog::Accepted; });
+    watchInputs();
 }
 
 Tfrm_newzt::~Tfrm_newzt() = default;
@@ -145,7 +151,7 @@ Tfrm_ztdel::~Tfrm_ztdel() = default;
 
 // ---------- connection ----------
 
-Tfrm_cnn::Tfrm_cnn(engine::Connection& master, QWidget* parent) : QDialog(parent), ui_(new Ui::Tfrm_cnn), master_(master) {
+Tfrm_cnn::Tfrm_cnn(engine::Connection& master, QWidget* parent) : EditDialog(parent), ui_(new Ui::Tfrm_cnn), master_(master) {
     ui_->setupUi(this);
     ui::EnterMovesFocus(this);
     try {
@@ -158,6 +164,8 @@ Tfrm_cnn::Tfrm_cnn(engine::Connection& master, QWidget* parent) : QDialog(parent
     }
     connect(ui_->btnSave, &QPushButton::clicked, this, &Tfrm_cnn::save);
     connect(ui_->btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    setSaver([this]() { save(); return result() == QDialog::Accepted; });
+    watchInputs();
 }
 
 Tfrm_cnn::~Tfrm_cnn() = default;

@@ -3,12 +3,14 @@
 #include "engine/connection.h"
 #include "engine/dataset.h"
 #include <QDialog>
+#include "ui/editdialog.h"
 #include <memory>
 
 namespace Ui { class Tfrm_ztgl; class Tfrm_newzt; class Tfrm_ztdel; class Tfrm_cnn; }
 
 namespace app {
 
+// "账套管理": the account-set window at start-up.
 class Tfrm_ztgl : public QDialog {
     Q_OBJECT
 public:
@@ -16,18 +18,21 @@ public:
     ~Tfrm_ztgl() override;
     bool ReopenList();   // false when the server cannot be reached
     engine::Connection& connection() { return conn_; }
+    // "删除": the selected account set leaves the list (its database stays on the server). The
+    // login check of the deletion dialog is asked only of a server that has logins.
+    void deleteAccountSet();
 private:
     void choose();
     bool ensureList();
     void newAccountSet();
-    void deleteAccountSet();
     void connectionSettings();
     std::unique_ptr<Ui::Tfrm_ztgl> ui_;
     engine::Connection conn_;
     engine::Dataset list_;
 };
 
-class Tfrm_newzt : public QDialog {
+// "数据库创建": a new account set from a template.
+class Tfrm_newzt : public ui::EditDialog {
     Q_OBJECT
 public:
     Tfrm_newzt(engine::Connection& master, QWidget* parent = nullptr);
@@ -38,6 +43,7 @@ private:
     engine::Connection& master_;
 };
 
+// "删除账套": the login check before an account set leaves the list.
 class Tfrm_ztdel : public QDialog {
     Q_OBJECT
 public:
@@ -47,7 +53,8 @@ private:
     std::unique_ptr<Ui::Tfrm_ztdel> ui_;
 };
 
-class Tfrm_cnn : public QDialog {
+// "数据连接": the server connection settings.
+class Tfrm_cnn : public ui::EditDialog {
     Q_OBJECT
 public:
     Tfrm_cnn(engine::Connection& master, QWidget* parent = nullptr);

@@ -302,12 +302,12 @@ static bool rightGranted(const QString& right) {
     if (right.isEmpty()) return true;
     if (right == QLatin1String("00")) {
         if (data::CurrentSession().operatorNumber == QLatin1String("00")) return true;
-        TKWRTOOL::Inform(QStringLiteral("无权限"), QStringLiteral("提示"));
+        TKWRTOOL::Inform(core::NoRightText(right), QStringLiteral("提示"));
         return false;
     }
     if (right == QLatin1String("whgl") || right == QLatin1String("whck")) {
         bool ok = admin::CurrentOperator && (right == QLatin1String("whgl") ? admin::CurrentOperator->whgl : admin::CurrentOperator->whck);
-        if (!ok) TKWRTOOL::Inform(QStringLiteral("无权限"), QStringLiteral("提示"));
+        if (!ok) TKWRTOOL::Inform(core::NoRightText(right), QStringLiteral("提示"));
         return ok;
     }
     return core::RequireRight(right);
@@ -364,6 +364,35 @@ bool RunAction(const QString& name, QWidget* mainWindow, QTabWidget* tabs) {
     const ActionDef* a = FindAction(name);
     if (!a) return false;
     return OpenScreen(a->screen, mainWindow, tabs);
+}
+
+bool EntryOpens(const Entry& e) {
+    const ScreenRef* s = &e.screen;
+    if (e.action && *e.action) {
+        const ActionDef* a = FindAction(QString::fromUtf8(e.action));
+        if (!a) return false;
+        s = &a->screen;
+    }
+    const QString cls = QString::fromUtf8(s->cls), right = QString::fromUtf8(s->right);
+    bool built = cls.startsWith(QStringLiteral("link:")) ? (core::FindLink(cls.mid(5)) && core::FindLink(cls.mid(5))->handler) : static_cast<bool>(ui::FindScreen(cls));
+    if (!built) return false;
+    if (right.isEmpty()) return true;
+    if (right == QLatin1String("00")) return data::CurrentSession().operatorNumber == QLatin1String("00");
+    if (right == QLatin1String("whgl")) return admin::CurrentOperator && admin::CurrentOperator->whgl;
+    if (right == QLatin1String("whck")) return admin::CurrentOperator && admin::CurrentOperator->whck;
+    return core::HasRight(data::CurrentSession().operatorKey, right);
+}
+
+int FirstOpenArea() {
+    const auto& areas = NavigationAreas();
+    for (int i = 0; i < static_cast<int>(areas.size()); ++i) {
+        for (const Entry& e : areas[i].buttons)
+            if (!e.hidden && EntryOpens(e)) return i;
+        for (const NavGroup& g : areas[i].groups)
+            for (const Entry& e : g.links)
+                if (!e.hidden && EntryOpens(e)) return i;
+    }
+    return 0;
 }
 
 bool RunEntry(const Entry& e, QWidget* mainWindow, QTabWidget* tabs) {

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     QApplication::setFont(font);
     QIcon::setThemeName(QStringLiteral("Adwaita"));
     QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+    ui::InstallChinese();
     ui::InstallDialogs();
     data::InstallFirstStart();
 

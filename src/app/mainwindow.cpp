@@ -54,6 +54,7 @@ Tfrm_main::Tfrm_main(QWidget* parent) : QMainWindow(parent) {
     }
     pc1_->tabBar()->installEventFilter(this);
     setCentralWidget(pc1_);
+    ui::SetMainTabs(pc1_);
 
     buildMenus();
 
@@ -75,7 +76,7 @@ Tfrm_main::Tfrm_main(QWidget* parent) : QMainWindow(parent) {
     status1_->setText(QStringLiteral("版本号：") + (data::DM ? data::DM->FileVersion() : QString()));
 }
 
-Tfrm_main::~Tfrm_main() = default;
+Tfrm_main::~Tfrm_main() { ui::SetMainTabs(nullptr); }
 
 QString Tfrm_main::statusText(int panel) const { return panel == 0 ? status0_->text() : status1_->text(); }
 
@@ -184,7 +185,8 @@ QWidget* Tfrm_main::buildNavigation() {
         stack->addWidget(scroll);
     }
     connect(areas, &QListWidget::currentRowChanged, stack, &QStackedWidget::setCurrentIndex);
-    areas->setCurrentRow(0);
+    // the area of the operator's first screen that opens: a storekeeper starts at the warehouse
+    areas->setCurrentRow(FirstOpenArea());
     l->addWidget(areas);
     l->addWidget(stack, 1);
     return root;

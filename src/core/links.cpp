@@ -30,7 +30,7 @@ QVariant FollowLink(const QString& name, const QVariant& key, int kind) {
     if (!e) return {};
     if (e->right == QStringLiteral("00")) {
         if (data::CurrentSession().operatorNumber != QStringLiteral("00")) {
-            data::TKWRTOOL::Inform(QStringLiteral("无权限"), QStringLiteral("提示"));
+            data::TKWRTOOL::Inform(NoRightText(e->right), QStringLiteral("提示"));
             return {};
         }
     } else if (!e->right.isEmpty() && !RequireRight(e->right)) {

@@ -145,6 +145,7 @@ QString TKWRTOOL::RecordPositionText(const engine::Dataset& d) {
 
 void TKWRTOOL::Inform(const QString& text, const QString& caption) { CurrentPrompter().inform(text, caption); }
 bool TKWRTOOL::Confirm(const QString& text, int ask) { return ask == 1 && CurrentPrompter().confirm(text); }
+int TKWRTOOL::Choose(const QString& text, const QStringList& answers) { return CurrentPrompter().choose(text, answers); }
 void TKWRTOOL::ShowWait(const QString& text) { CurrentPrompter().showWait(QStringLiteral("系统提示：") + text); }
 void TKWRTOOL::HideWait() { CurrentPrompter().hideWait(); }
 
@@ -184,6 +185,11 @@ TKWRTOOL::ServerSettings TKWRTOOL::ReadServerSettings() {
         if (s.user == QStringLiteral(" ")) s.user.clear();
     }
     return s;
+}
+
+bool TKWRTOOL::ServerIsEmbedded(const QString& server) {
+    QString s = server.trimmed();
+    return s.isEmpty() || s.contains(QLatin1Char('/')) || s.contains(QLatin1Char('\\')) || s.startsWith(QLatin1Char('.'));
 }
 
 void TKWRTOOL::WriteServerSettings(const ServerSettings& s) {

@@ -16,6 +16,7 @@ int TextLength(const QString& text);
 // The first characters of a text, at most length of them (0: all).
 QString ClipText(const QString& text, int length);
 
+// The tool object: SQL execution, literals, dates, messages, settings and grid conveniences.
 class TKWRTOOL {
 public:
     explicit TKWRTOOL(engine::Connection* connection) : conn_(connection) {}
@@ -58,6 +59,8 @@ public:
     // messages
     static void Inform(const QString& text, const QString& caption = QStringLiteral("提示"));
     static bool Confirm(const QString& text, int ask = 1);
+    // A question with its own answers; the index chosen, -1 when closed without one.
+    static int Choose(const QString& text, const QStringList& answers);
     static void ShowWait(const QString& text);
     static void HideWait();
 
@@ -73,6 +76,8 @@ public:
     struct ServerSettings { QString server, user, password; };
     static ServerSettings ReadServerSettings();
     static void WriteServerSettings(const ServerSettings& s);   // always enciphered
+    // The server setting names the embedded server (empty: the program's data folder, or a folder).
+    static bool ServerIsEmbedded(const QString& server);
     // the chosen account set's database, read back under the rule the account-set window wrote it with
     static QString ReadDatabaseSetting();
     static void WriteDatabaseSetting(const QString& database);

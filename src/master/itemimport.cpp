@@ -1,4 +1,5 @@
 #include "master/itemimport.h"
+#include "core/helpers.h"
 #include "core/changecache.h"
 #include "data/apperror.h"
 #include "data/sqlliteral.h"
@@ -18,13 +19,12 @@ QString ImportResult::summary() const {
 namespace {
 // One row's update in its own transaction (unless the caller holds one).
 void runRow(engine::Connection* c, const QString& sql, int sheetRow, ImportResult& r) {
-    bool own = !c->inTransaction();
     try {
-        if (own) c->beginTransaction();
+        core::TransactionScope scope(c);
         data::TKWRTOOL tool(c);
         tool.ExecSql(sql);
         int64_t n = c->rowsAffected();
-        if (own) c->commit();
+        scope.commit();
         if (n == 0) {
             ++r.refused;
             r.problems << QStringLiteral("第%1行：物品编号不存在").arg(sheetRow);
@@ -32,7 +32,6 @@ void runRow(engine::Connection* c, const QString& sql, int sheetRow, ImportResul
             ++r.updated;
         }
     } catch (const std::exception& e) {
-        if (own && c->inTransaction()) c->rollback();
         ++r.refused;
         r.problems << QStringLiteral("第%1行：").arg(sheetRow) + data::MessageOf(e);
     }

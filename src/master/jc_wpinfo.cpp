@@ -167,6 +167,8 @@ void TJC_WPINFO::CheckDelete() {
 }
 
 void TJC_WPINFO::AfterDelete() {
+    // the item's own rates go with it (the next item would otherwise inherit them through its key)
+    tool_.ExecSql(QStringLiteral("delete from jc_gxdeinfo where wpid=") + QString::number(Id()));
     recountChildren(Text(QStringLiteral("WP_SJBM")));
     core::RaiseItemCounter(conn_);
 }

@@ -4,6 +4,7 @@
 
 namespace master {
 
+// An item of the item tree (table JC_WPINFO): codes, moves, rates copied from its route.
 class TJC_WPINFO : public core::TRecord {
 public:
     static const core::TableDef& Def();
@@ -37,6 +38,7 @@ QString FirstFreeCode(data::TKWRTOOL& tool, const QString& parentCode);
 // The number's prefixes up to its first, second and third ".".
 void NumberPrefixes(const QString& number, QString& lb1, QString& lb2, QString& lb3);
 
+// An item category (table JC_WLLB).
 class TJC_WLLB : public core::TRecord {
 public:
     static const core::TableDef& Def();
@@ -47,6 +49,7 @@ protected:
     void CheckDelete() override;
 };
 
+// An item merged into another one (table JC_HPWPINFO).
 class TJC_HPWPINFO : public core::TRecord {
 public:
     static const core::TableDef& Def();

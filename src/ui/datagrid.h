@@ -31,6 +31,12 @@ public:
     std::function<void(int, const QString&)> pickHandler() const { return pick_; }
     // Enter on the last column of the last row (or of a new row) asks for a new row through this.
     void setAppendHandler(std::function<void()> h) { append_ = std::move(h); }
+    // Pick cells open their editor (with its "...") as soon as they become current.
+    void setOpenPickEditors(bool on) { openPickEditors_ = on; }
+    // The current cell by row and field.
+    void setCurrentCell(int row, const QString& field);
+    // An open cell editor hands its text to the dataset (before a save).
+    void commitEditor();
 
     QTableView* view() const { return view_; }
     DatasetModel* model() const { return model_; }
@@ -56,6 +62,7 @@ private:
     DatasetModel* model_;
     class FooterModel* footerModel_;
     bool sortOnClick_ = true;
+    bool openPickEditors_ = false;
     std::function<void(int, const QString&)> pick_;
     std::function<void()> append_;
 };

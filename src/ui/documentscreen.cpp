@@ -1,24 +1,45 @@
 #include "ui/documentscreen.h"
 #include "data/apperror.h"
+#include "data/tdm.h"
 #include "data/tool.h"
 #include "ui/gridfilter.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QMenu>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using data::TKWRTOOL;
 
 namespace ui {
 
-DocumentScreen::DocumentScreen(const QString& caption, const QString& reportName, QWidget* parent) : QDialog(parent), report_(reportName) {
+namespace {
+ItemPicker gItemPicker;
+PartnerPicker gPartnerPicker;
+engine::Value textValue(const QString& s) { return engine::Value::text(data::toStd(s)); }
+} // namespace
+
+void SetItemPicker(ItemPicker picker) { gItemPicker = std::move(picker); }
+int PickItem(QWidget* parent, const QString& text) { return gItemPicker ? gItemPicker(parent, text) : 0; }
+void SetPartnerPicker(PartnerPicker picker) { gPartnerPicker = std::move(picker); }
+int PickPartner(QWidget* parent, const QString& text) { return gPartnerPicker ? gPartnerPicker(parent, text) : 0; }
+
+DocumentScreen::DocumentScreen(std::unique_ptr<core::DocumentModel> model, const QString& caption, const QString& reportName, QWidget* parent)
+    : EditDialog(parent), owned_(std::move(model)), model_(owned_.get()), report_(reportName) {
     setWindowTitle(caption);
     setAccessibleName(caption);
+    setQuestion(QStringLiteral("单据已修改，是否保存?"));
+    setSaver([this]() { return save(); });
     resize(1100, 680);
     auto* l = new QVBoxLayout(this);
     auto* title = new QLabel(caption, this);
@@ -35,6 +56,10 @@ DocumentScreen::DocumentScreen(const QString& caption, const QString& reportName
     grid_->setSortOnTitleClick(false);
     grid_->setAccessibleName(QStringLiteral("明细"));
     grid_->setAppendHandler([this]() { appendLine(); });
+    grid_->setPickHandler([this](int row, const QString& field) { pickInLine(row, field); });
+    grid_->setOpenPickEditors(true);
+    grid_->view()->installEventFilter(this);
+    connect(grid_, &DataGrid::valueEdited, this, [this](int row, const QString& f) { lineEdited(row, f); });
     l->addWidget(grid_, 1);
     connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         engine::Dataset* d = grid_->dataset();
@@ -82,6 +107,10 @@ DocumentScreen::DocumentScreen(const QString& caption, const QString& reportName
     addButton(QStringLiteral("关闭"), [this]() { reject(); });
 }
 
+DocumentScreen::~DocumentScreen() = default;
+
+// ---------- header ----------
+
 void DocumentScreen::placeField(const QString& label, QWidget* w, int span) {
     auto* l = new QLabel(label, this);
     l->setBuddy(w);
@@ -91,6 +120,199 @@ void DocumentScreen::placeField(const QString& label, QWidget* w, int span) {
     header_->addWidget(w, row, col + 1, 1, span * 2 - 1);
     fieldIndex_ += span;
 }
+
+bool DocumentScreen::tryRun(const std::function<void()>& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        TKWRTOOL::Inform(data::MessageOf(e), QStringLiteral("提示"));
+        return false;
+    }
+}
+
+QLineEdit* DocumentScreen::bindText(const QString& label, const QString& field, int span) {
+    auto* e = addField(label, new QLineEdit(this), span);
+    connect(e, &QLineEdit::textChanged, this, [this, field](const QString& t) {
+        if (!showing_) tryRun([&]() { model_->setHeaderValue(field, textValue(t)); });
+    });
+    showers_.push_back([this, e, field]() {
+        // no more than the header's column holds
+        const engine::Dataset& h = model_->header();
+        int f = h.fieldIndex(field.toStdString());
+        if (f >= 0 && h.field(f).type.kind == engine::SqlType::Text && h.field(f).type.size > 0) e->setMaxLength(h.field(f).type.size);
+        e->setText(model_->headerText(field));
+    });
+    return e;
+}
+
+QDateEdit* DocumentScreen::bindDate(const QString& label, const QString& field) {
+    auto* e = addField(label, new QDateEdit(this));
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    e->setMinimumWidth(110);
+    connect(e, &QDateEdit::dateChanged, this, [this, field](const QDate& d) {
+        if (!showing_) tryRun([&]() { model_->setHeaderValue(field, textValue(d.toString(QStringLiteral("yyyy-MM-dd")))); });
+    });
+    showers_.push_back([this, e, field]() { e->setDate(data::DateOf(model_->headerValue(field))); });
+    return e;
+}
+
+QComboBox* DocumentScreen::bindChoice(const QString& label, const QString& field, const QStringList& items) {
+    auto* c = addField(label, new QComboBox(this));
+    c->addItems(items);
+    connect(c, &QComboBox::currentTextChanged, this, [this, field](const QString& t) {
+        if (!showing_) tryRun([&]() { model_->setHeaderValue(field, textValue(t)); });
+    });
+    showers_.push_back([this, c, field]() { c->setCurrentText(model_->headerText(field)); });
+    return c;
+}
+
+QComboBox* DocumentScreen::bindLookup(const QString& label, const QString& field, const QString& sql, std::function<void(int)> chosen) {
+    auto* c = addField(label, new QComboBox(this));
+    engine::Dataset rows;
+    data::Tool->OpenSql(rows, sql);
+    int fid = rows.fieldIndex("ID"), fname = -1;
+    for (int f = 0; f < rows.fieldCount() && fname < 0; ++f) {
+        QString n = data::fromStd(rows.field(f).name).toLower();
+        if (n.endsWith(QLatin1String("_mc"))) fname = f;
+    }
+    if (fid < 0) fid = 0;
+    if (fname < 0) fname = std::min(1, rows.fieldCount() - 1);
+    for (int r = 0; r < rows.recordCount(); ++r) c->addItem(data::fromStd(rows.value(r, fname).toString()), static_cast<int>(rows.value(r, fid).toInt()));
+    c->setCurrentIndex(-1);
+    connect(c, &QComboBox::currentIndexChanged, this, [this, c, field, chosen](int i) {
+        if (showing_ || i < 0) return;
+        int key = c->itemData(i).toInt();
+        tryRun([&]() {
+            if (chosen) chosen(key);
+            else model_->setHeaderValue(field, engine::Value::integer(key));
+        });
+        grid_->refresh();
+    });
+    showers_.push_back([this, c, field]() { c->setCurrentIndex(c->findData(model_->headerInt(field))); });
+    return c;
+}
+
+void DocumentScreen::addStandardHeader(const StandardHeader& h) {
+    if (h.partner) {
+        partner_ = new QLineEdit(this);
+        auto* box = new QWidget(this);
+        auto* pl = new QHBoxLayout(box);
+        pl->setContentsMargins(0, 0, 0, 0);
+        auto* pick = new QToolButton(box);
+        pick->setText(QStringLiteral("..."));
+        pick->setAccessibleName(QStringLiteral("选择单位"));
+        pl->addWidget(partner_);
+        pl->addWidget(pick);
+        addField(QStringLiteral("单位名称："), box);
+        partner_->setAccessibleName(QStringLiteral("单位名称："));
+        auto choose = [this, h](bool always) {
+            int id = PickPartner(this, always ? QString() : partner_->text().trimmed());
+            if (id <= 0) return;
+            tryRun([&]() {
+                if (h.partnerChosen) h.partnerChosen(id);
+                else model_->setHeaderValue(QStringLiteral("DWID"), engine::Value::integer(id));
+            });
+            partner_->setText(model_->headerText(QStringLiteral("dw_mc")));
+            focusNextChild();
+        };
+        connect(pick, &QToolButton::clicked, this, [choose]() { choose(true); });
+        connect(partner_, &QLineEdit::returnPressed, this, [choose]() { choose(false); });
+        showers_.push_back([this]() { partner_->setText(model_->headerText(QStringLiteral("dw_mc"))); });
+    }
+    date_ = bindDate(QStringLiteral("登记日期："), QStringLiteral("DJRQ"));
+    number_ = bindText(QStringLiteral("单据编号："), QStringLiteral("djbh"));
+    if (!h.warehouseSql.isEmpty()) warehouse_ = bindLookup(QStringLiteral("仓库名称："), QStringLiteral("ckid"), h.warehouseSql, h.warehouseChosen);
+    if (!h.kindLabel.isEmpty()) kind_ = bindChoice(h.kindLabel, QStringLiteral("fjsm"), h.kinds);
+    bindText(QStringLiteral("备    注："), QStringLiteral("bz"));
+}
+
+void DocumentScreen::showHeader() {
+    showing_ = true;
+    for (auto& s : showers_) s();
+    showing_ = false;
+    setMaker(model_->headerText(QStringLiteral("zdr")));
+    grid_->setDataset(&model_->lines());
+}
+
+// ---------- lines ----------
+
+void DocumentScreen::setLineColumns(const GridColumns& columns) {
+    grid_->setColumns(columns);
+    for (const auto& c : columns) model_->setFieldTitle(c.field, c.title);
+}
+
+void DocumentScreen::setCurrentCell(int row, const QString& field) { grid_->setCurrentCell(row, field); }
+
+bool DocumentScreen::isItemField(const QString& field) const {
+    for (const QString& f : model_->itemBinding().typedFields)
+        if (f.compare(field, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+void DocumentScreen::appendLine() {
+    model_->appendLine();
+    grid_->refresh();
+}
+
+void DocumentScreen::deleteLine() {
+    int row = grid_->currentRow();
+    if (row < 0 || model_->lineCount() == 0) return;
+    model_->removeLine(row);
+    grid_->refresh();
+}
+
+bool DocumentScreen::fillPickedItem(int row, int item) {
+    if (!tryRun([&]() { model_->fillItem(row, item); })) return false;
+    grid_->refresh();
+    setCurrentCell(row, quantityField_);
+    return true;
+}
+
+void DocumentScreen::pickInLine(int row, const QString& field) {
+    if (isItemField(field)) pickItemFor(row);
+}
+
+void DocumentScreen::pickItemFor(int row) {
+    if (row < 0 || !canPickItem()) return;
+    int item = PickItem(this, model_->typedItemText(row));
+    if (item > 0) fillPickedItem(row, item);
+}
+
+void DocumentScreen::lineEdited(int row, const QString& field) {
+    if (isItemField(field)) {
+        // a typed number or name: the item is found again from the text
+        const QString key = model_->itemBinding().keyField;
+        model_->putLineValue(row, key, engine::Value::integer(0));
+        QString text = model_->typedItemText(row);
+        if (text.isEmpty()) return;
+        auto found = model_->findItems(text);
+        // the grid is inside its commit: fill or pick once it has finished
+        if (found.size() == 1 && canPickItem())
+            QTimer::singleShot(0, this, [this, row, id = found.front()]() { fillPickedItem(row, id); });
+        else
+            QTimer::singleShot(0, this, [this, row]() { pickItemFor(row); });
+        return;
+    }
+    tryRun([&]() { model_->lineEdited(row, field); });
+    grid_->refresh();
+}
+
+bool DocumentScreen::eventFilter(QObject* o, QEvent* e) {
+    if (o == grid_->view() && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        bool pickKey = k->key() == Qt::Key_F2 || ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier));
+        QModelIndex i = grid_->view()->currentIndex();
+        if (pickKey && i.isValid() && i.column() < static_cast<int>(grid_->columns().size()) && grid_->columns()[i.column()].pick) {
+            pickInLine(i.row(), grid_->columns()[i.column()].field);
+            return true;
+        }
+    }
+    return EditDialog::eventFilter(o, e);
+}
+
+// ---------- buttons ----------
 
 QPushButton* DocumentScreen::addButton(const QString& text, std::function<void()> f) {
     auto* b = new QPushButton(text, this);
@@ -109,7 +331,7 @@ void DocumentScreen::keyPressEvent(QKeyEvent* e) {
             focusNextChild();
         return;
     }
-    QDialog::keyPressEvent(e);
+    EditDialog::keyPressEvent(e);
 }
 
 void DocumentScreen::showEvent(QShowEvent* e) {
@@ -118,7 +340,7 @@ void DocumentScreen::showEvent(QShowEvent* e) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    QDialog::showEvent(e);
+    EditDialog::showEvent(e);
 }
 
 void DocumentScreen::setMaker(const QString& name) { maker_->setText(QStringLiteral("制单员：") + name); }
@@ -128,28 +350,33 @@ void DocumentScreen::setBrowseList(std::vector<int> ids, std::function<void(int)
     browseLoad_ = std::move(load);
 }
 
-bool DocumentScreen::runSave(const QString& waitText, const std::function<void()>& body) {
-    TKWRTOOL::ShowWait(waitText);
+bool DocumentScreen::isModified() const { return EditDialog::isModified() || model_->isModified(); }
+
+bool DocumentScreen::save() {
+    grid_->commitEditor();
+    model_->lines().setFilter(std::string());
+    grid_->refresh();
+    TKWRTOOL::ShowWait(waitText_);
     try {
-        body();
+        savedId_ = model_->save();
     } catch (const std::exception& e) {
         TKWRTOOL::HideWait();
         grid_->setEnabled(true);
+        grid_->refresh();
         TKWRTOOL::Inform(data::MessageOf(e), QStringLiteral("提示"));
         return false;
     }
     TKWRTOOL::HideWait();
+    setModified(false);
+    emit saved(savedId_);
     TKWRTOOL::Inform(QStringLiteral("保存成功!!!"), QStringLiteral("提示"));
     return true;
 }
 
-void DocumentScreen::deleteLine() {
-    engine::Dataset* d = grid_->dataset();
-    int row = grid_->currentRow();
-    if (!d || d->isEmpty() || row < 0) return;
-    d->moveTo(row);
-    d->remove();
-    grid_->refresh();
+ReportData DocumentScreen::reportData() {
+    ReportData d = MakeReportData(model_->header(), model_->lines(), grid_->columns());
+    addReportData(d);
+    return d;
 }
 
 void DocumentScreen::restoreLayout() { RestoreGridLayout(objectName(), *grid_); }
@@ -157,7 +384,7 @@ void DocumentScreen::storeLayout() { SaveGridLayout(objectName(), *grid_); }
 
 void DocumentScreen::done(int r) {
     storeLayout();
-    QDialog::done(r);
+    EditDialog::done(r);
 }
 
 } // namespace ui

@@ -8,7 +8,10 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeySequence>
+#include <QShowEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -44,9 +47,33 @@ ListScreen::ListScreen(const QString& caption, QWidget* parent) : QWidget(parent
     connect(grid_, &DataGrid::currentRowChanged, this, [this](int) { updateStatus(); });
 }
 
+ListScreen::~ListScreen() {
+    if (!layoutRead_) return;
+    SaveGridLayout(layoutName(), *grid_);
+    if (lower_) SaveGridLayout(layoutName() + QStringLiteral("_lines"), *lower_);
+}
+
+QString ListScreen::layoutName() const { return objectName().isEmpty() ? windowTitle() : objectName(); }
+
+void ListScreen::showEvent(QShowEvent* e) {
+    if (!layoutRead_) {
+        layoutRead_ = true;
+        RestoreGridLayout(layoutName(), *grid_);
+        if (lower_) RestoreGridLayout(layoutName() + QStringLiteral("_lines"), *lower_);
+    }
+    QWidget::showEvent(e);
+}
+
 QAction* ListScreen::addAction(const QString& text, std::function<void()> f, const QString& icon) {
     QAction* a = bar_->addAction(icon.isEmpty() ? QIcon() : QIcon::fromTheme(icon), text);
     connect(a, &QAction::triggered, this, [f]() { f(); });
+    // "新增.&A": Alt+A as the button shows
+    int amp = text.indexOf(QLatin1Char('&'));
+    if (amp >= 0 && amp + 1 < text.size() && text[amp + 1] != QLatin1Char('&')) {
+        a->setShortcut(QKeySequence(QStringLiteral("Alt+") + text[amp + 1].toUpper()));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QWidget::addAction(a);   // the screen (docked or not) takes the shortcut while it has the focus
+    }
     return a;
 }
 
@@ -62,6 +89,7 @@ void ListScreen::enableDateRange(std::function<void()> search, const QString& fr
     for (QDateEdit* e : {from_, to_}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setMinimumWidth(120);   // the whole date shows
     }
     from_->setAccessibleName(fromLabel);
     to_->setAccessibleName(toLabel);
@@ -130,7 +158,27 @@ void ListScreen::closeScreen() {
     }
 }
 
-int ListScreen::execModal(QWidget* parent, QSize size) {
+QLineEdit* ListScreen::addSearchField(const QString& label, std::function<void()> run) {
+    auto* l = new QLabel(label);
+    auto* e = new QLineEdit;
+    e->setAccessibleName(label);
+    e->setMaximumWidth(200);
+    l->setBuddy(e);
+    auto* b = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-find")), QStringLiteral("查找"));
+    filterBand()->addWidget(l);
+    filterBand()->addWidget(e);
+    filterBand()->addWidget(b);
+    connect(e, &QLineEdit::returnPressed, this, [run]() { run(); });
+    connect(b, &QPushButton::clicked, this, [run]() { run(); });
+    return e;
+}
+
+QHBoxLayout* ListScreen::filterBand() const {
+    bandHost_->show();
+    return band_;
+}
+
+int ListScreen::execModal(QWidget* parent, QSize size, const std::function<void(QDialog*)>& wire) {
     QDialog host(parent);
     host.setWindowTitle(windowTitle());
     auto* l = new QVBoxLayout(&host);
@@ -138,6 +186,7 @@ int ListScreen::execModal(QWidget* parent, QSize size) {
     setParent(&host);
     l->addWidget(this);
     host.resize(size);
+    if (wire) wire(&host);
     int rc = host.exec();
     setParent(nullptr);
     return rc;

@@ -8,6 +8,8 @@
 #include <functional>
 
 class QAction;
+class QDialog;
+class QLineEdit;
 class QDateEdit;
 class QLabel;
 class QToolBar;
@@ -20,6 +22,9 @@ class ListScreen : public QWidget {
     Q_OBJECT
 public:
     explicit ListScreen(const QString& caption, QWidget* parent = nullptr);
+    // The grids' column widths, order and visibility are the operator's: read when the screen is first
+    // shown and written when it goes (under the object name, or the caption).
+    ~ListScreen() override;
 
     QAction* addAction(const QString& text, std::function<void()> f, const QString& icon = QString());
     void addSeparator();
@@ -28,7 +33,8 @@ public:
                          const QString& toLabel = QStringLiteral("到："), const QString& searchText = QStringLiteral("查找"));
     QDate dateFrom() const;
     QDate dateTo() const;
-    QHBoxLayout* filterBand() const { return band_; }
+    // The band above the grid (shown once a screen puts something into it).
+    QHBoxLayout* filterBand() const;
     // A second grid below the first one, for lines.
     DataGrid* addLowerGrid();
     // The second grid beside the first one (master on the left) instead of below it.
@@ -47,8 +53,11 @@ public:
     void addPrintAndExport(const QString& printTitle);
     // Closing: a docked screen gives its tab back; a window closes.
     void closeScreen();
-    // Shows the screen as a modal dialog (pick use); acceptPick() closes it with OK.
-    int execModal(QWidget* parent, QSize size = QSize(960, 600));
+    // Shows the screen as a modal dialog (pick use); acceptPick() closes it with OK. `wire` connects
+    // the screen's signals to the dialog before it runs.
+    int execModal(QWidget* parent, QSize size = QSize(960, 600), const std::function<void(QDialog*)>& wire = {});
+    // A labelled search text with "查找" in the band; Enter or the button runs the search.
+    QLineEdit* addSearchField(const QString& label, std::function<void()> run);
     void acceptPick();
     // Called when the screen closes (layouts are saved then).
     std::function<void()> onClose;
@@ -58,6 +67,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     QToolBar* bar_;
@@ -69,6 +79,8 @@ private:
     QLabel* status_;
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
+    bool layoutRead_ = false;
+    QString layoutName() const;
 };
 
 } // namespace ui

@@ -1,4 +1,5 @@
 #include "ui/report.h"
+#include "ui/files.h"
 #include "data/tool.h"
 #include "ui/datasetmodel.h"
 #include <QAbstractTextDocumentLayout>
@@ -48,7 +49,6 @@ ReportData MakeReportData(const engine::Dataset& header, const engine::Dataset& 
     }
     d.header[QStringLiteral("company")] = data::TKWRTOOL::ReadSetting(QStringLiteral("system"), QStringLiteral("sydw"));
     d.header[QStringLiteral("printdate")] = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    std::map<QString, double> sums;
     for (int r = 0; r < lines.recordCount(); ++r) {
         std::map<QString, QString> row;
         row[QStringLiteral("row")] = QString::number(r + 1);
@@ -59,15 +59,11 @@ ReportData MakeReportData(const engine::Dataset& header, const engine::Dataset& 
             for (const auto& c : cols)
                 if (c.field.compare(name, Qt::CaseInsensitive) == 0) fmt = c;
             row[name] = DatasetModel::cellText(lines, r, f, fmt);
-            if (fmt.footerSum) sums[name] += lines.cell(r, f).number();
         }
         d.lines.push_back(row);
     }
-    for (const auto& c : cols) {
-        if (!c.footerSum) continue;
-        QString name = c.field.toLower();
-        d.totals[QStringLiteral("total_") + name] = QString::fromStdString(engine::formatNumber(sums[name]));
-    }
+    for (const auto& c : cols)
+        if (c.footerSum) d.totals[QStringLiteral("total_") + c.field.toLower()] = ColumnTotal(lines, c);
     d.header[QStringLiteral("linecount")] = QString::number(lines.recordCount());
     return d;
 }
@@ -144,8 +140,12 @@ void PreviewReport(const QString& name, const ReportData& data, QWidget* parent)
     if (auto* bar = preview.findChild<QToolBar*>()) {
         QAction* pdf = bar->addAction(QStringLiteral("导出PDF"));
         QObject::connect(pdf, &QAction::triggered, &preview, [&]() {
-            QString file = QFileDialog::getSaveFileName(&preview, QStringLiteral("导出PDF"), name + QStringLiteral(".pdf"), QStringLiteral("PDF文件 (*.pdf)"));
-            if (!file.isEmpty()) WriteReportPdf(name, data, file);
+            auto number = data.header.find(QStringLiteral("djbh"));
+            QString proposed = number != data.header.end() && !number->second.isEmpty() ? FileNameFor(name + QLatin1Char('_') + number->second, false) : FileNameFor(name);
+            QString file = ChooseSaveFile(&preview, QStringLiteral("导出PDF"), proposed + QStringLiteral(".pdf"), QStringLiteral("PDF文件 (*.pdf)"), QStringLiteral("pdf"));
+            if (file.isEmpty()) return;
+            if (WriteReportPdf(name, data, file)) TellWritten(file);
+            else data::TKWRTOOL::Inform(QStringLiteral("无法写入文件 ") + file);
         });
     }
     preview.resize(1000, 760);

@@ -1,6 +1,8 @@
 #include "ui/tabs.h"
 #include "data/tool.h"
+#include <QApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -8,6 +10,27 @@ namespace ui {
 
 namespace {
 int gRemembered = 0;
+QPointer<QTabWidget> gMainTabs;
+}
+
+void SetMainTabs(QTabWidget* tabs) { gMainTabs = tabs; }
+QTabWidget* MainTabs() { return gMainTabs.data(); }
+
+bool DockScreen(QWidget* screen, const QString& caption) {
+    if (QTabWidget* tabs = MainTabs()) {
+        if (DockFormInTab(screen, tabs, caption)) return true;
+        delete screen;
+        return false;
+    }
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->show();
+    return true;
+}
+
+QWidget* DialogParent() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QTabWidget* tabs = MainTabs()) return tabs->window();
+    return QApplication::activeWindow();
 }
 
 bool DockFormInTab(QWidget* form, QTabWidget* tabs, const QString& caption) {

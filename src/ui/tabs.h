@@ -16,4 +16,14 @@ int LastOpenTabIndex(QTabWidget* tabs);
 // A docked screen closes: its page is emptied and hidden, the last open page shown.
 void CloseDockedForm(QWidget* form, QTabWidget* tabs);
 
+// The main window registers its tab area (nullptr when it goes); screens opened from anywhere
+// (a link in a dialog, a desktop without an active window) dock there.
+void SetMainTabs(QTabWidget* tabs);
+QTabWidget* MainTabs();
+// Docks a screen into the main window's tabs; without a main window it shows as a window of its
+// own. False (the screen deleted) when no page is free.
+bool DockScreen(QWidget* screen, const QString& caption);
+// The parent for a modal dialog opened by a link: the active modal dialog, else the main window.
+QWidget* DialogParent();
+
 } // namespace ui

@@ -243,7 +243,7 @@ void tdbjlsub::CheckSave() {
     if (Int(QStringLiteral("sub_wpid")) == 0) Fail(QStringLiteral("1物品编号不能为空!!!"));
     set(QStringLiteral("sub_nf"), h.Int(QStringLiteral("nf")));
     set(QStringLiteral("sub_order"), OrderKey(Date(QStringLiteral("sub_djrq"))));
-    set(QStringLiteral("sub_wpje"), Float(QStringLiteral("sub_wpsl")) * Float(QStringLiteral("sub_wpdj")));
+    set(QStringLiteral("sub_wpje"), core::RoundMoney(Float(QStringLiteral("sub_wpsl")) * Float(QStringLiteral("sub_wpdj"))));
 }
 
 void tdbjlsub::refreshOrderLine(int orderLine) {
@@ -276,7 +276,8 @@ void tdbjlsub::AfterSave() {
 void tdbjlsub::CheckDelete() {
     tdbjl& h = Header();
     QString batch = Text(QStringLiteral("sub_scph"));
-    if (h.Text(QStringLiteral("fjsm")) == QStringLiteral("委外出库") &&
+    // only a batch that went out can have come back: lines without a batch are never held
+    if (h.Text(QStringLiteral("fjsm")) == QStringLiteral("委外出库") && !batch.trimmed().isEmpty() &&
         QueryInt(QStringLiteral("select count(*) from dbjlsub where sub_wpid = ") + n(Int(QStringLiteral("sub_wpid"))) + QStringLiteral(" and sub_scph= ") + SqlText(batch) +
                  QStringLiteral(" and sub_fg = 1 ")) > 0)
         Fail(QStringLiteral("批号:") + batch + QStringLiteral(" 在委外入库单中已经发生了"));
@@ -285,6 +286,33 @@ void tdbjlsub::CheckDelete() {
 void tdbjlsub::AfterDelete() {
     core::RaiseStockCounter(conn_);
     if (Header().Type() == 302) refreshOrderLine(Int(QStringLiteral("sub_ddsubid")));
+}
+
+// ---------- deleting from a list ----------
+
+void DeleteDocumentFromList(engine::Connection* c, int id) {
+    core::TransactionScope scope(c);
+    tdbjl h(c, id);
+    if (!h.IsLoaded()) throw data::AppError(QStringLiteral("错误:查无此记录"));
+    if (!core::HasRight(data::CurrentSession().operatorKey, QStringLiteral("01.10")))
+        throw data::AppError(QStringLiteral("错误:无权限（01.10 经营历程）"));
+    static const int generated[] = {201, 101, 1011, 1012, 1103, 20111, 11031, 10111, 101111};
+    if (std::find(std::begin(generated), std::end(generated), h.Type()) != std::end(generated))
+        throw data::AppError(QStringLiteral("错误:与生产工序关联的不能删除"));
+    if (h.Int(QStringLiteral("nf")) != data::CurrentSession().LoginYear)
+        throw data::AppError(QStringLiteral("错误:只能删除登录年度（%1年）的单据").arg(data::CurrentSession().LoginYear));
+    h.DeleteMode = QStringLiteral("删除");
+    h.Delete();
+    scope.commit();
+}
+
+QString DocumentLabel(engine::Connection* c, int id) {
+    data::TKWRTOOL tool(c);
+    engine::Dataset q;
+    tool.OpenSql(q, QStringLiteral("select djbh, djmc from dbjl where id = ") + QString::number(id));
+    if (q.isEmpty()) return QString();
+    QString name = data::CellText(q, 0, "djmc");
+    return data::CellText(q, 0, "djbh") + (name.isEmpty() ? QString() : QStringLiteral("（") + name + QStringLiteral("）"));
 }
 
 // ---------- stock and cost ----------

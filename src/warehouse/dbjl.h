@@ -80,6 +80,14 @@ private:
     std::unique_ptr<tdbjl> header_;
 };
 
+// A whole document deleted by an operator from a list (the business history, the management lists):
+// the right "01.10", documents of the login year only, never a document that a production line or a
+// processing card generates; then the store's interactive delete (closed months, negative stock).
+// One transaction (or the caller's); refusals raise "错误:" + text and leave the document.
+void DeleteDocumentFromList(engine::Connection* c, int id);
+// How a confirmation names a document: "单据编号（单据类型）".
+QString DocumentLabel(engine::Connection* c, int id);
+
 // Stock of an item in a warehouse over the documents of the login year (one batch, or all when blank).
 double StockQty(engine::Connection* c, int warehouse, int item, const QString& batch = QString());
 // Moving-average unit cost of an item in a warehouse before an ordering key (0: over every line).

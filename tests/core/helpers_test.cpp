@@ -16,7 +16,7 @@ std::string today() { return QDate::currentDate().toString("yyyyMMdd").toStdStri
 
 TEST(Numbering, DocumentNumbersPerDay) {
     AppFixture fx;
-    std::string prefix = fx.rows("select js_zy from xt_js where js_tb = 'ck_qtrkd'").at(0);
+    const std::string prefix = "RK";   // the number key ck_qtrkd of the account-set catalogue
     // first use of the day, then the next serial
     EXPECT_EQ(core::NextDocumentNumber(3, "ck_qtrkd").toStdString(), prefix + today() + "001");
     EXPECT_EQ(core::NextDocumentNumber(3, "ck_qtrkd").toStdString(), prefix + today() + "002");
@@ -25,7 +25,13 @@ TEST(Numbering, DocumentNumbersPerDay) {
     EXPECT_EQ(core::NextDocumentNumber(3, "ck_qtrkd").toStdString(), prefix + today() + "001");
     fx.conn().execute("update xt_js set js_hm = 20200101007 where js_tb = 'ck_qtrkd'");
     EXPECT_EQ(core::NextDocumentNumber(3, "ck_qtrkd").toStdString(), prefix + today() + "001");
-    EXPECT_EQ(core::NextDocumentNumber(4, "kccs").size(), static_cast<int>(fx.rows("select js_zy from xt_js where js_tb='kccs'").at(0).size()) + 12);
+    EXPECT_EQ(core::NextDocumentNumber(4, "kccs").toStdString(), "QC" + today() + "0001");
+    // the last serial of the day is issued once; then the day is full and the counter stays
+    fx.conn().execute("update xt_js set js_hm = " + today() + "998 where js_tb = 'ck_qtrkd'");
+    EXPECT_EQ(core::NextDocumentNumber(3, "ck_qtrkd").toStdString(), prefix + today() + "999");
+    EXPECT_THROW(core::NextDocumentNumber(3, "ck_qtrkd"), data::AppError);
+    EXPECT_THROW(core::NextDocumentNumber(3, "ck_qtrkd"), data::AppError);
+    EXPECT_EQ(fx.rows("select js_hm from xt_js where js_tb = 'ck_qtrkd'"), std::vector<std::string>{today() + "999"});
     EXPECT_THROW(core::NextDocumentNumber(3, "nosuchkey"), data::AppError);
 }
 
@@ -78,7 +84,7 @@ TEST(Rights, OnlyAGrantedRowGivesARight) {
     fx.conn().execute("delete from sys_czyqxb where ryid = " + std::to_string(admin) + " and frmmc = '01.08'");
     EXPECT_FALSE(core::HasRight(admin, "01.08"));
     EXPECT_FALSE(core::RequireRight("01.08"));
-    EXPECT_EQ(fx.prompter.told.value(0), "无权限");
+    EXPECT_EQ(fx.prompter.told.value(0), "无权限\n（需要权限：01.08 仓库资料）");
     EXPECT_FALSE(core::HasRight(admin, "01.08' or '1'='1"));
 }
 

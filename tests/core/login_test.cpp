@@ -39,6 +39,15 @@ TEST(Login, RefusalsAndTheSession) {
     EXPECT_EQ(data::TKWRTOOL::ReadSetting("system", "nf"), "2025");
 }
 
+TEST(Login, ANewAccountSetHasItsAdministrator) {
+    AppFixture fx(false, "NEWTPLBASE");
+    EXPECT_EQ(admin::Login(QStringLiteral("管理员"), "", 2026), "");
+    EXPECT_EQ(data::CurrentSession().operatorNumber, "00");
+    EXPECT_EQ(fx.rows("select count(*) from sys_czyqxb where qxzt = 1 and ryid = (select autoid from kh_yhyinfo where kh_no = '00')"),
+              fx.rows("select count(*) from sys_qxb"));
+    EXPECT_TRUE(core::HasRight(data::CurrentSession().operatorKey, QStringLiteral("01.10")));
+}
+
 TEST(Login, ANonOperatorsPasswordNeverLogsIn) {
     AppFixture fx(false);
     // a staff member who shares the operator's name but may not log in

@@ -77,4 +77,16 @@ TEST(LogWindow, ClearsExactlyTheShownRange) {
     EXPECT_EQ(w.entries().recordCount(), 0);
 }
 
+TEST(LogWindow, OnlyTheAdministratorClearsIt) {
+    AppFixture fx(false);
+    ASSERT_EQ(admin::Login(QStringLiteral("张仓管"), QString(), 2026), "");
+    fx.conn().execute("insert into XT_RZJL(ID,CZY,CZRQ,mkxx,BZ) values(1,'张仓管','2026-03-05','x','y')");
+    admin::Tfrm_rzjl w;
+    w.findChildren<QDateEdit*>()[0]->setDate(QDate(2026, 3, 1));
+    fx.prompter.answers = {true, true};
+    w.ClearLog();
+    EXPECT_EQ(fx.rows("select count(*) from XT_RZJL"), std::vector<std::string>{"1"});
+    EXPECT_TRUE(fx.prompter.told.last().startsWith("无权限"));
+}
+
 } // namespace

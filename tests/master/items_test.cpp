@@ -7,6 +7,7 @@
 #include "master/jc_wpinfo.h"
 #include "master/screens/items.h"
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTableView>
@@ -117,6 +118,28 @@ TEST(ItemRules, DeletingTheLastChildClearsTheCategoryFlag) {
     EXPECT_EQ(fx.rows("select wpxx from sys_bdzlk"), std::vector<std::string>{"3"});   // two saves and a delete counted
 }
 
+TEST(ItemRules, DeletingAnItemOnASharedRouteTakesItsRatesAndLeavesTheRoute) {
+    AppFixture fx;
+    fx.conn().execute("insert into jc_gyinfo(ID, GY_GYMC) values (900, '共用路线')");
+    fx.conn().execute("insert into jc_gxgy(ID, GY_fID, gy_xh, GY_GXBH, gy_de) values (9001, 900, 1, 'G1', 0.5), (9002, 900, 2, 'G2', 0.7)");
+    auto onRoute = [&](const QString& number) {
+        int key = addItem(fx, "00000", number);
+        EXPECT_TRUE(core::SaveInTransaction([&]() { TJC_WPINFO i(&fx.conn(), 0, key); i.set("wp_gyid", 900); i.Save(); }, QString()));
+        return key;
+    };
+    int b = onRoute("R.B"), a = onRoute("R.A");
+    auto rates = [&](int key) { return fx.rows("select count(*) from jc_gxdeinfo where wpid = " + std::to_string(key)).at(0); };
+    ASSERT_EQ(rates(a), "2");
+    ASSERT_TRUE(core::SaveInTransaction([&]() { TJC_WPINFO i(&fx.conn(), 0, a); i.Delete(); }, QString()));
+    EXPECT_EQ(rates(a), "0");
+    EXPECT_EQ(rates(b), "2");
+    EXPECT_EQ(fx.rows("select count(*) from jc_gxgy where GY_fID = 900"), std::vector<std::string>{"2"});
+    // the next item takes the freed key and starts without rates
+    int c = addItem(fx, "00000", "R.C");
+    EXPECT_EQ(c, a);
+    EXPECT_EQ(rates(c), "0");
+}
+
 TEST(Categories, InUseIsRefusedAndNamesAreRequired) {
     AppFixture fx;
     EXPECT_FALSE(core::SaveInTransaction([&]() { master::TJC_WLLB c(&fx.conn(), "01"); c.Delete(); }, QString()));
@@ -167,6 +190,26 @@ TEST(ItemScreens, TextInputsTakeNoMoreThanTheirColumnsHold) {
     EXPECT_EQ(dlg.edit("WP_NO")->maxLength(), 20);
     EXPECT_EQ(dlg.edit("WP_MC")->maxLength(), 100);
     EXPECT_EQ(dlg.edit("WP_JLDW")->maxLength(), data::Tool->ColumnLength("JC_WPINFO", "WP_JLDW"));
+}
+
+TEST(ItemScreens, TheItemDialogChoosesKeysFromListsAndChecksNumbers) {
+    AppFixture fx;
+    int key = std::stoi(fx.rows("select id from jc_wpinfo where wp_no = '6204'").at(0));
+    master::Tfrm_wpdj dlg(key, QString());
+    // the default warehouse is chosen by its name and stored by its key
+    QComboBox* store = dlg.choice("wp_ckid");
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->isEditable());
+    store->setCurrentIndex(store->findText("成品库"));
+    ASSERT_GT(store->currentIndex(), 0);
+    // a price that is not a number is refused and nothing is written
+    dlg.edit("wp_dj")->setText("abc");
+    EXPECT_FALSE(dlg.Save());
+    EXPECT_EQ(fx.prompter.told.last(), "错误:「单价」请输入数字");
+    dlg.edit("wp_dj")->setText("12.5");
+    ASSERT_TRUE(dlg.Save()) << fx.prompter.told.join("|").toStdString();
+    EXPECT_EQ(fx.rows("select b.ck_mc, a.wp_dj from jc_wpinfo a join jc_ckinfo b on a.wp_ckid = b.id where a.id = " + std::to_string(key)),
+              std::vector<std::string>{"成品库|12.5"});
 }
 
 TEST(ItemScreens, LevelsAndThePickDialogNeverReturnACategory) {

@@ -4,6 +4,9 @@
 #include "data/accountsets.h"
 #include "data/apperror.h"
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
 using testsupport::AppFixture;
 
@@ -46,6 +49,29 @@ TEST(AccountSets, WindowListsEveryAccountSet) {
     app::Tfrm_ztgl w;
     EXPECT_TRUE(w.ReopenList());
     EXPECT_EQ(testsupport::rows(w.connection(), "select count(*) from MYCWZT"), std::vector<std::string>{"2"});
+}
+
+TEST(AccountSets, DeletingOnTheEmbeddedServerAsksNoDatabasePassword) {
+    AppFixture fx(false);
+    {
+        engine::Connection master;
+        master.open(testsupport::connectionString(fx.server(), "master"));
+        data::EnsureMasterTables(master);
+        master.execute("insert into MYCWZT(dbname,fullname) values('acct','演示')");
+    }
+    app::Tfrm_ztgl w;
+    ASSERT_TRUE(w.ReopenList());
+    bool loginAsked = false;
+    QTimer::singleShot(0, [&]() {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            loginAsked = true;
+            d->reject();
+        }
+    });
+    fx.prompter.answers = {true};
+    w.deleteAccountSet();
+    EXPECT_FALSE(loginAsked);
+    EXPECT_EQ(testsupport::rows(w.connection(), "select count(*) from MYCWZT"), std::vector<std::string>{"0"});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTableView>
 
 using testsupport::AppFixture;
@@ -127,13 +128,35 @@ TEST(Export, WorkbookHoldsTitlesNumbersAndDates) {
     cols[1].visible = false;
     QString file = fx.app() + "out.xlsx";
     EXPECT_EQ(ui::WriteWorkbook(file, cols, d), "");
-    QString strings = run("unzip", {"-p", file, "xl/sharedStrings.xml"});
     QString sheet = run("unzip", {"-p", file, "xl/worksheets/sheet1.xml"});
+    QString strings = run("unzip", {"-p", file, "xl/sharedStrings.xml"}) + sheet;   // texts shared or inline
     EXPECT_TRUE(strings.contains("物品编号"));
     EXPECT_TRUE(strings.contains("6205"));
     EXPECT_FALSE(strings.contains("物品名称"));   // hidden columns stay out
     EXPECT_TRUE(sheet.contains("<v>" + QString::fromStdString(d.value(0, 2).toString()) + "</v>"));   // numbers as numbers
     EXPECT_TRUE(run("unzip", {"-p", file, "xl/styles.xml"}).contains("宋体"));
+}
+
+TEST(Export, DatesAreWrittenAsDates) {
+    AppFixture fx;
+    engine::Dataset d;
+    data::Tool->OpenSql(d, "select wp_no, cast('2026-03-05' as datetime) as djrq, cast('2026-03-05 14:30:00' as datetime) as sj from JC_WPINFO where wp_no = '6204'");
+    ASSERT_EQ(d.field(1).type.kind, engine::SqlType::Date);
+    QString file = fx.app() + "dates.xlsx";
+    EXPECT_EQ(ui::WriteWorkbook(file, {{"wp_no", "物品编号", 100}, {"djrq", "日期", 90}, {"sj", "时间", 90}}, d), "");
+    QString sheet = run("unzip", {"-p", file, "xl/worksheets/sheet1.xml"});
+    QString styles = run("unzip", {"-p", file, "xl/styles.xml"});
+    // the serial day number (2026-03-05 is day 46086), in a cell whose style shows it as a date
+    QRegularExpressionMatch m = QRegularExpression(R"re(<c r="B2" s="(\d+)"><v>46086</v></c><c r="C2" s="\1"><v>46086\.604166)re").match(sheet);
+    ASSERT_TRUE(m.hasMatch()) << sheet.toStdString();
+    QString xfs = styles.mid(styles.indexOf("<cellXfs"));
+    QRegularExpressionMatchIterator it = QRegularExpression(R"re(<xf [^>]*numFmtId="(\d+)")re").globalMatch(xfs);
+    QString numFmt;
+    for (int i = 0; it.hasNext(); ++i) {
+        QString id = it.next().captured(1);
+        if (i == m.captured(1).toInt()) numFmt = id;
+    }
+    EXPECT_TRUE(styles.contains("<numFmt numFmtId=\"" + numFmt + "\" formatCode=\"yyyy-mm-dd\"/>")) << styles.toStdString();
 }
 
 TEST(Print, PdfOfAGridHoldsItsTitleAndRows) {

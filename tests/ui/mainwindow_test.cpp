@@ -3,11 +3,13 @@
 #include "app/actions.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "core/links.h"
 #include "data/session.h"
 #include "ui/listscreen.h"
 #include "ui/screens.h"
 #include "ui/tabs.h"
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QTabWidget>
 
 using testsupport::AppFixture;
@@ -42,6 +44,21 @@ TEST(MainWindow, TenDockedScreensAndNoMore) {
     EXPECT_EQ(ui::LastOpenTabIndex(tabs), 0);
 }
 
+TEST(MainWindow, LinksDockIntoTheMainWindowWhenNoWindowIsActive) {
+    AppFixture fx;
+    app::RegisterAllScreens();
+    auto w = std::make_unique<app::Tfrm_main>();   // never shown, so never the active window
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    EXPECT_TRUE(core::FollowLink("partner register").isValid());
+    QTabWidget* tabs = w->pages();
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(tabs->tabText(1), "往来单位管理");
+    EXPECT_TRUE(QApplication::topLevelWidgets().contains(w.get()));
+    for (QWidget* t : QApplication::topLevelWidgets()) EXPECT_FALSE(t->isVisible() && t != w.get()) << t->windowTitle().toStdString();
+    w.reset();
+    EXPECT_EQ(ui::MainTabs(), nullptr);
+}
+
 TEST(MainWindow, CaptionAndStatusBar) {
     AppFixture fx;
     data::TKWRTOOL::WriteSetting("system", "sydw", "演示");
@@ -59,7 +76,7 @@ TEST(Entries, RightsAreCheckedBeforeAnyScreen) {
     ui::RegisterScreen("Tfrm_test_probe", [&](QWidget*) -> QWidget* { ++opened; return nullptr; });
     fx.conn().execute("delete from sys_czyqxb where frmmc = '01.08' and ryid = " + std::to_string(data::CurrentSession().operatorKey));
     EXPECT_FALSE(app::OpenScreen({"Tfrm_test_probe", "探针", "01.08", "modal"}, &w, w.pages()));
-    EXPECT_EQ(fx.prompter.told.last(), "无权限");   // the administrator without a granted row too
+    EXPECT_TRUE(fx.prompter.told.last().startsWith("无权限"));   // the administrator without a granted row too
     EXPECT_TRUE(app::OpenScreen({"Tfrm_test_probe", "探针", "01.07", "modal"}, &w, w.pages()));
     EXPECT_EQ(opened, 1);
     // entries whose screens are not built yet say so

@@ -1,10 +1,13 @@
 // The other-receipt window: lines entered as a user does, the amount and weight rules, the save,
 // and the printed document rendered from its template.
 #include "support/appfixture.h"
+#include "data/session.h"
+#include "data/tool.h"
 #include "warehouse/dbjl.h"
 #include "warehouse/screens/otherdocs.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QTableView>
 #include <QTest>
 #include <QDir>
@@ -22,6 +25,7 @@ TEST(OtherReceiptWindow, EnteredLinesSaveAndPrint) {
     Tfrm_otherdoc w(true, 0);
     EXPECT_EQ(w.windowTitle(), "其他入库单");
     EXPECT_FALSE(w.numberEdit()->text().isEmpty());
+    EXPECT_EQ(w.numberEdit()->maxLength(), data::Tool->ColumnLength("DBJL", "djbh"));   // no more than its column holds
     w.storeBox()->setCurrentIndex(w.storeBox()->findData(2));
     w.numberEdit()->setText("SCR1");
     w.appendLine();
@@ -92,4 +96,95 @@ TEST(OtherReceiptWindow, TypingAndEnterWalkThroughTheLine) {
     EXPECT_DOUBLE_EQ(rows.value(0, rows.fieldIndex("sub_wpdj")).toDouble(), 6.5);
     EXPECT_DOUBLE_EQ(rows.value(0, rows.fieldIndex("sub_wpje")).toDouble(), 650);
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST(OtherDocumentLists, DeleteAsksNamingTheDocumentAndKeepsTheRules) {
+    AppFixture fx;
+    // one receipt of the login year, one of 2025
+    fx.conn().execute("insert into dbjl(ID, DJLX, DWID, DJRQ, sh, djbh, ckid, zdr, djmc, fjsm, nf) values "
+                      "(9001, 13, 1, '2026-03-02', 1, 'DEL2026', 2, '管理员', '其他入库单', '其他入库', 2026),"
+                      "(9002, 13, 1, '2025-03-02', 1, 'DEL2025', 2, '管理员', '其他入库单', '其他入库', 2025)");
+    Tfrm_qtdjlist list(true);
+    auto select = [&](const char* number) {
+        auto& h = list.headers();
+        for (int r = 0; r < h.recordCount(); ++r)
+            if (data::CellText(h, r, "djbh") == number) { list.grid()->setCurrentRow(r); return true; }
+        return false;
+    };
+    auto left = [&](const char* number) { return fx.rows(std::string("select count(*) from dbjl where djbh = '") + number + "'").at(0); };
+    list.findChildren<QDateEdit*>()[0]->setDate(QDate(2025, 1, 1));
+    list.findChildren<QDateEdit*>()[1]->setDate(QDate(2026, 12, 31));
+    list.Query();
+    // another fiscal year is refused
+    ASSERT_TRUE(select("DEL2025"));
+    fx.prompter.answers = {true};
+    list.DeleteCurrent();
+    EXPECT_EQ(fx.prompter.asked.last(), "确定删除单据 DEL2025（其他入库单） 吗?");
+    EXPECT_EQ(left("DEL2025"), "1");
+    EXPECT_TRUE(fx.prompter.told.last().contains("登录年度")) << fx.prompter.told.last().toStdString();
+    // without the business-history right nothing goes
+    fx.conn().execute("update sys_czyqxb set qxzt = 0 where frmmc = '01.10' and ryid = " + std::to_string(data::CurrentSession().operatorKey));
+    ASSERT_TRUE(select("DEL2026"));
+    fx.prompter.answers = {true};
+    list.DeleteCurrent();
+    EXPECT_EQ(left("DEL2026"), "1");
+    EXPECT_TRUE(fx.prompter.told.last().contains("无权限")) << fx.prompter.told.last().toStdString();
+    // with it, the login year's document goes
+    fx.conn().execute("update sys_czyqxb set qxzt = 1 where frmmc = '01.10' and ryid = " + std::to_string(data::CurrentSession().operatorKey));
+    ASSERT_TRUE(select("DEL2026"));
+    fx.prompter.answers = {true};
+    list.DeleteCurrent();
+    EXPECT_EQ(left("DEL2026"), "0");
+}
+
+TEST(OtherReceiptWindow, ClosingAfterChangesAsksAndKeepsTheInput) {
+    AppFixture fx;
+    Tfrm_otherdoc w(true, 0);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    // nothing changed: closes without a question
+    w.reject();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(fx.prompter.asked.isEmpty());
+    w.show();
+    w.appendLine();
+    w.setLineValue(0, "sub_wpsl", engine::Value::real(3));
+    // Esc in the lines: asked; "取消" keeps the window and its line
+    fx.prompter.choices = {2};
+    QTest::keyClick(w.lines()->view(), Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(fx.prompter.asked.last(), "单据已修改，是否保存?");
+    EXPECT_EQ(w.lineRows().recordCount(), 1);
+    // "保存" saves (here refused: the line has no item), and the window stays with its input
+    fx.prompter.choices = {0};
+    w.reject();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(fx.prompter.told.last(), "错误:第1行没有选择物品，不能保存");
+    // "不保存" closes
+    fx.prompter.choices = {1};
+    w.reject();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(OtherReceiptWindow, ATypedItemNumberIsFoundAndTheCursorGoesToTheQuantity) {
+    AppFixture fx;
+    Tfrm_otherdoc w(true, 0);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.appendLine();
+    QTableView* v = w.lines()->view();
+    int nameCol = -1;
+    for (int c = 0; c < int(w.lines()->columns().size()); ++c)
+        if (w.lines()->columns()[c].field == "wp_mc") nameCol = c;
+    v->setFocus();
+    v->setCurrentIndex(v->model()->index(0, nameCol));
+    QApplication::processEvents();   // the pick cell opens its editor
+    QTest::keyClicks(QApplication::focusWidget(), "6204");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    auto& rows = w.lineRows();
+    EXPECT_EQ(data::CellInt(rows, 0, "sub_wpid"), std::stoi(fx.rows("select id from jc_wpinfo where wp_no = '6204'").at(0)));
+    EXPECT_EQ(data::CellText(rows, 0, "wp_no"), "6204");
+    EXPECT_EQ(w.lines()->columns()[v->currentIndex().column()].field.toStdString(), "sub_wpsl");
 }

@@ -140,6 +140,22 @@ TEST(OtherDocuments, ImportedRowsAndRefusals) {
     EXPECT_TRUE(failure.isEmpty());
 }
 
+TEST(OtherDocuments, TheReceiptRightGatesType13Only) {
+    AppFixture fx;
+    int a = itemId(fx, "6204");
+    fx.conn().execute("update sys_czyqxb set qxzt = 0 where frmmc = '02.01.01' and ryid = " + std::to_string(data::CurrentSession().operatorKey));
+    try {
+        SaveOtherDocument(&fx.conn(), doc(fx, true, "RG1", "其他入库", {{a, 1, 1}}));
+        ADD_FAILURE() << "type 13 saved without its right";
+    } catch (const data::AppError& e) {
+        EXPECT_EQ(e.message(), "错误:无此权限");
+    }
+    EXPECT_GT(SaveOtherDocument(&fx.conn(), doc(fx, true, "RG2", "返工入库", {{a, 1, 1}})), 0);
+    int bought = SaveOtherDocument(&fx.conn(), doc(fx, true, "RG3", "采购入库", {{a, 1, 1}}));
+    EXPECT_EQ(fx.rows("select djlx, djmc from dbjl where id = " + std::to_string(bought)), std::vector<std::string>{"2303|采购入库"});
+    EXPECT_EQ(fx.rows("select count(*) from dbjl where djbh = 'RG1'"), std::vector<std::string>{"0"});
+}
+
 TEST(OtherDocuments, OutsourcedBatchesComeBackOnlyFromTheirPartner) {
     AppFixture fx;
     int a = itemId(fx, "6204");

@@ -201,11 +201,15 @@ TEST(StoreStock, AverageCostOfASmallSequence) {
 TEST(StoreNumbers, PerTypeKeysAndTheAutomaticNumber) {
     AppFixture fx;
     std::string today = QDate::currentDate().toString("yyyyMMdd").toStdString();
-    for (int type : {13, 21, 22, 23, 100, 801, 802}) {
-        const DocumentType* t = FindDocumentType(type);
-        std::string prefix = fx.rows(std::string("select js_zy from xt_js where js_tb = '") + t->numberKey + "'").at(0);
-        QString first = core::NextDocumentNumber(t->numberWidth, t->numberKey);
-        EXPECT_EQ(first.toStdString(), prefix + today + std::string(t->numberWidth - 1, '0') + "1") << type;
+    // the number keys and prefixes of the account-set catalogue
+    struct N { int type; const char* key; const char* prefix; const char* serial; } numbers[] = {
+        {13, "ck_qtrkd", "RK", "001"}, {21, "ck_xsd", "XS", "001"}, {22, "ck_xsthd", "XT", "001"}, {23, "ck_qtckd", "CK", "001"},
+        {100, "kccs", "QC", "0001"}, {801, "BYD", "BY", "001"}, {802, "BSD", "BS", "001"},
+    };
+    for (const N& n : numbers) {
+        const DocumentType* t = FindDocumentType(n.type);
+        EXPECT_STREQ(t->numberKey, n.key) << n.type;
+        EXPECT_EQ(core::NextDocumentNumber(t->numberWidth, t->numberKey).toStdString(), n.prefix + today + n.serial) << n.type;
     }
     // empty number of a receipt: the receipts prefix, year, month and the month's count + 1
     data::CurrentSession().ReceiptPrefix = "R";
@@ -214,6 +218,69 @@ TEST(StoreNumbers, PerTypeKeysAndTheAutomaticNumber) {
     EXPECT_EQ(fx.rows("select djbh from dbjl where id = " + std::to_string(id)), std::vector<std::string>{"R2026120001"});
     int next = saveDoc(fx, 100, QDate(2026, 12, 10), "", {});
     EXPECT_EQ(fx.rows("select djbh from dbjl where id = " + std::to_string(next)), std::vector<std::string>{"R2026120002"});
+}
+
+TEST(StoreRefusals, DeletesInsideAClosedMonthAndTheProductionExemption) {
+    AppFixture fx;
+    int a = item(fx, "6204");
+    int other = saveDoc(fx, 13, QDate(2026, 2, 10), "CM1", {{a, 2, 5, 1}});
+    int made = saveDoc(fx, 101, QDate(2026, 2, 11), "CM2", {{a, 2, 5, 1}});
+    ASSERT_GT(other, 0);
+    ASSERT_GT(made, 0);
+    // the month is closed afterwards; the documents keep yjbz 0
+    fx.conn().execute("insert into sj_yj(start1,end1,zryf,nf,yjxh,yjzt) values('2026-02-01','2026-02-28',0,2026,1,'')");
+    EXPECT_EQ(fx.rows("select count(*) from dbjl where isnull(yjbz,0) = 0 and id in (" + std::to_string(other) + "," + std::to_string(made) + ")"),
+              std::vector<std::string>{"2"});
+    EXPECT_FALSE(deleteDoc(fx, other));
+    EXPECT_EQ(fx.prompter.told.last(), "错误:当前单据已经月结处理了，不能更改");
+    EXPECT_TRUE(deleteDoc(fx, made)) << fx.prompter.told.join("|").toStdString();
+}
+
+TEST(StoreFollowUps, OnlyReceiptsOfAnOutsourcingOrderCountOnIt) {
+    AppFixture fx;
+    int ring = item(fx, "6204.NQ"), steel = item(fx, "GCR15.GG50");
+    int order = 0, line = 0;
+    ASSERT_TRUE(core::SaveInTransaction([&]() {
+        tdbjl h(&fx.conn());
+        h.set("DJLX", 301); h.set("DWID", 3); h.set("DJRQ", QDate(2026, 3, 1)); h.set("ckid", 2); h.set("djbh", "WJ2");
+        h.Save();
+        tdbjlsub s(&fx.conn());
+        s.set("sub_id", h.Id()); s.set("sub_ckid", 2); s.SetItem(steel); s.set("sub_wpsl", 10); s.set("sub_fg", -1);
+        s.set("sub_fzwpid", ring); s.set("sub_dgqs", 5); s.set("sub_djrq", QDate(2026, 3, 1));
+        s.Save();
+        order = h.Id();
+        line = s.Id();
+    }, QString())) << fx.prompter.told.join("|").toStdString();
+    // a sales issue whose order links happen to hold the same numbers
+    int customer = std::stoi(fx.rows("select top 1 id from jc_dwinfo where isnull(dw_sfxj,'') <> '*' and dw_lx = 'K' order by id").at(0));
+    ASSERT_TRUE(core::SaveInTransaction([&]() {
+        tdbjl h(&fx.conn());
+        h.set("DJLX", 21); h.set("DWID", customer); h.set("DJRQ", QDate(2026, 3, 5)); h.set("ckid", 2); h.set("djbh", "XS1");
+        h.Save();
+        tdbjlsub s(&fx.conn());
+        s.set("sub_id", h.Id()); s.set("sub_ckid", 2); s.SetItem(ring); s.set("sub_wpsl", 40); s.set("sub_jgsl", 8); s.set("sub_fg", -1);
+        s.set("sub_ddid", order); s.set("sub_ddsubid", line); s.set("sub_djrq", QDate(2026, 3, 5));
+        s.Save();
+        h.RebuildPartnerStock();
+    }, QString())) << fx.prompter.told.join("|").toStdString();
+    EXPECT_EQ(fx.rows("select isnull(sub_wprks,0), isnull(sub_jgrks,0) from dbjlsub where autoid = " + std::to_string(line)), std::vector<std::string>{"0|0"});
+    EXPECT_TRUE(deleteDoc(fx, order, false)) << fx.prompter.told.join("|").toStdString();
+}
+
+TEST(StoreFollowUps, AnOutsourcingIssueWithoutBatchStaysEditable) {
+    AppFixture fx;
+    int a = item(fx, "6204");
+    // a receipt of the item without a batch exists
+    ASSERT_GT(saveDoc(fx, 13, QDate(2026, 3, 1), "WB1", {{a, 2, 5, 1}}, 0, 0, "其他入库"), 0);
+    int out = saveDoc(fx, 23, QDate(2026, 3, 2), "WB2", {{a, 2, 2, 1}}, 0, 0, "委外出库");
+    ASSERT_GT(out, 0) << fx.prompter.told.join("|").toStdString();
+    EXPECT_EQ(saveDoc(fx, 23, QDate(2026, 3, 2), "WB2", {{a, 2, 3, 1}}, out, 0, "委外出库"), out) << fx.prompter.told.join("|").toStdString();
+    EXPECT_TRUE(deleteDoc(fx, out)) << fx.prompter.told.join("|").toStdString();
+    // a batch that came back still holds its issue
+    int held = saveDoc(fx, 23, QDate(2026, 3, 3), "WB3", {{a, 2, 2, 1, "H1"}}, 0, 0, "委外出库");
+    ASSERT_GT(saveDoc(fx, 13, QDate(2026, 3, 4), "WB4", {{a, 2, 2, 1, "H1"}}, 0, 0, "委外入库"), 0) << fx.prompter.told.join("|").toStdString();
+    EXPECT_FALSE(deleteDoc(fx, held));
+    EXPECT_EQ(fx.prompter.told.last(), "错误:批号:H1 在委外入库单中已经发生了");
 }
 
 TEST(StoreFollowUps, ReceiptsAgainstAnOutsourcingOrderFollowItsLines) {

@@ -2,7 +2,9 @@
 #include "admin/maintenance.h"
 #include "admin/screens/operators.h"
 #include "data/apperror.h"
+#include "data/session.h"
 #include "data/tdm.h"
+#include "ui/files.h"
 #include "ui/forms.h"
 #include "ui/screens.h"
 #include <QApplication>
@@ -38,6 +40,11 @@ void Tfrm_rzjl::Query() {
 }
 
 void Tfrm_rzjl::ClearLog() {
+    // the log is the trace of everybody's work: only the administrator may clear it
+    if (data::CurrentSession().operatorNumber != QLatin1String("00")) {
+        TKWRTOOL::Inform(QStringLiteral("无权限：只有系统管理员才能清除日志"), QStringLiteral("提示"));
+        return;
+    }
     if (!TKWRTOOL::Confirm(QStringLiteral("确定清除 %1 至 %2 的日志吗?").arg(dateFrom().toString(QStringLiteral("yyyy-MM-dd")), dateTo().toString(QStringLiteral("yyyy-MM-dd")))))
         return;
     try {
@@ -82,7 +89,7 @@ void Tfrm_xtxz::done(int r) {
 
 void ManualBackup(QWidget* parent) {
     QString database = TKWRTOOL::ReadDatabaseSetting();
-    QString file = QFileDialog::getSaveFileName(parent, QStringLiteral("备份"), database + QStringLiteral(".bak"));
+    QString file = ui::ChooseSaveFile(parent, QStringLiteral("备份"), ui::FileNameFor(database) + QStringLiteral(".bak"), QStringLiteral("备份文件 (*.bak);;所有文件 (*)"), QStringLiteral("backup"));
     if (file.isEmpty()) return;
     if (QFileInfo::exists(file) &&
         QMessageBox::question(parent, QStringLiteral("错误"), QStringLiteral("文件已经存在，是否覆盖？")) != QMessageBox::Yes)
@@ -116,7 +123,7 @@ void BackupDatabase() {
 
 bool Restore(QWidget* parent) {
     QString database = TKWRTOOL::ReadDatabaseSetting();
-    QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("恢复"));
+    QString file = ui::ChooseOpenFile(parent, QStringLiteral("恢复"), QStringLiteral("备份文件 (*.bak);;所有文件 (*)"), QStringLiteral("backup"));
     if (file.isEmpty()) return false;
     if (!QFileInfo::exists(file)) {
         TKWRTOOL::Inform(QStringLiteral("文件不存在！"), QStringLiteral("错误"));
