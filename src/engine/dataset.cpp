@@ -251,6 +251,7 @@ struct Dataset::FilterNode {
     std::vector<std::shared_ptr<FilterNode>> terms;   // And / Or: every term of the chain; Not: one
     int field = -1;
     std::string op;      // = <> < > <= >= LIKE
+    enum Test { Eq, Ne, Lt, Gt, Le, Ge, Like, NotLike } test = Eq;   // op, read once
     Value literal;
     std::string pattern; // lower-cased LIKE pattern
     double number = 0;
@@ -329,13 +330,15 @@ bool likeMatch(std::string_view str, std::string_view pat) {
     return p == pat.size();
 }
 
-int cmpResult(int c, const std::string& op) {
-    if (op == "=") return c == 0;
-    if (op == "<>") return c != 0;
-    if (op == "<") return c < 0;
-    if (op == ">") return c > 0;
-    if (op == "<=") return c <= 0;
-    return c >= 0;
+template <class Test> bool cmpResult(int c, Test t) {
+    switch (t) {
+    case Test::Eq: return c == 0;
+    case Test::Ne: return c != 0;
+    case Test::Lt: return c < 0;
+    case Test::Gt: return c > 0;
+    case Test::Le: return c <= 0;
+    default: return c >= 0;
+    }
 }
 
 } // namespace
@@ -447,7 +450,11 @@ void Dataset::setFilter(const std::string& text) {
         if (n.kind != FilterNode::Clause) { for (auto& t : n.terms) prep(*t); return; }
         const SqlType& t = fields_[n.field].type;
         std::string lit = n.literal.toString();
-        if (n.op == "LIKE" || n.op == "NOT LIKE") { n.pattern = lit; return; }
+        static const std::pair<const char*, FilterNode::Test> tests[] = {
+            {"=", FilterNode::Eq}, {"<>", FilterNode::Ne}, {"<", FilterNode::Lt}, {">", FilterNode::Gt}, {"<=", FilterNode::Le},
+            {">=", FilterNode::Ge}, {"LIKE", FilterNode::Like}, {"NOT LIKE", FilterNode::NotLike}};
+        for (const auto& x : tests) if (n.op == x.first) n.test = x.second;
+        if (n.test == FilterNode::Like || n.test == FilterNode::NotLike) { n.pattern = lit; return; }
         if (t.isNumeric()) {
             if (equalsNoCase(lit, "true")) lit = "1";
             if (equalsNoCase(lit, "false")) lit = "0";
@@ -464,38 +471,39 @@ void Dataset::setFilter(const std::string& text) {
     rebuildView();
 }
 
+bool Dataset::matches(int32_t r, const FilterNode& n) const {
+    switch (n.kind) {
+    case FilterNode::And:
+        for (const auto& t : n.terms) if (!matches(r, *t)) return false;
+        return true;
+    case FilterNode::Or:
+        for (const auto& t : n.terms) if (matches(r, *t)) return true;
+        return false;
+    case FilterNode::Not: return !matches(r, *n.terms[0]);
+    default: break;
+    }
+    CellRef c = ref(at(r, n.field));
+    if (c.isNull()) return false;
+    if (n.test == FilterNode::Like || n.test == FilterNode::NotLike) {
+        bool m = c.type == Value::Text ? likeMatch(c.s, n.pattern) : likeMatch(c.text(), n.pattern);
+        return (n.test == FilterNode::Like) == m;
+    }
+    if (n.numeric && c.type != Value::Text) {
+        double x = c.number();
+        int cmp = x < n.number ? -1 : (x > n.number ? 1 : 0);
+        return cmpResult(cmp, n.test);
+    }
+    if (c.type == Value::Text) return cmpResult(compareNoCase(c.s, n.literal.rawText()), n.test);
+    return cmpResult(compareNoCase(c.text(), n.literal.toString()), n.test);
+}
+
 void Dataset::rebuildView() {
     int32_t keep = (pos_ >= 0 && pos_ < static_cast<int>(view_.size())) ? view_[pos_] : -1;
     view_.clear();
     view_.reserve(rowCount_);
-    std::function<bool(int32_t, const FilterNode&)> eval = [&](int32_t r, const FilterNode& n) -> bool {
-        switch (n.kind) {
-        case FilterNode::And:
-            for (const auto& t : n.terms) if (!eval(r, *t)) return false;
-            return true;
-        case FilterNode::Or:
-            for (const auto& t : n.terms) if (eval(r, *t)) return true;
-            return false;
-        case FilterNode::Not: return !eval(r, *n.terms[0]);
-        default: break;
-        }
-        CellRef c = ref(at(r, n.field));
-        if (c.isNull()) return false;
-        if (n.op == "LIKE" || n.op == "NOT LIKE") {
-            bool m = c.type == Value::Text ? likeMatch(c.s, n.pattern) : likeMatch(c.text(), n.pattern);
-            return n.op == "LIKE" ? m : !m;
-        }
-        if (n.numeric && c.type != Value::Text) {
-            double x = c.number();
-            int cmp = x < n.number ? -1 : (x > n.number ? 1 : 0);
-            return cmpResult(cmp, n.op);
-        }
-        if (c.type == Value::Text) return cmpResult(compareNoCase(c.s, n.literal.rawText()), n.op);
-        return cmpResult(compareNoCase(c.text(), n.literal.toString()), n.op);
-    };
     for (int32_t r = 0; r < rowCount_; ++r) {
         if (deleted_[r]) continue;
-        if (filter_ && !eval(r, *filter_)) continue;
+        if (filter_ && !matches(r, *filter_)) continue;
         view_.push_back(r);
     }
     if (!sortKeys_.empty()) {
