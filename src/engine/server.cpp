@@ -106,7 +106,11 @@ Server::Server(std::string dir) : dir_(std::move(dir)) {
         createMaster();
         isNew_ = true;
     } else {
-        removeLeftovers();
+        try {
+            removeLeftovers();
+        } catch (const SqlError&) {
+            // a catalog that cannot be written (a read-only directory) still serves; the files wait
+        }
     }
 }
 
