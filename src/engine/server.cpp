@@ -23,6 +23,16 @@ std::function<void(Server&)> gInit;
 struct Db : SqliteHandle {
     explicit Db(const std::string& file, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
         : SqliteHandle(file, flags, "Unable to open the master database file", 5120) {}
+    // Runs one statement with its text values ?1, ?2, …; SQLITE_DONE when it ran.
+    int run(const char* sql, std::initializer_list<std::string> values) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+        int k = 1;
+        for (const auto& v : values) sqlite3_bind_text(st, k++, v.c_str(), -1, SQLITE_TRANSIENT);
+        int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        return rc;
+    }
 };
 } // namespace
 
@@ -164,22 +174,14 @@ void Server::removeLeftovers() {
 
 void Server::addPending(const std::string& file) {
     Db db(masterFile());
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db.h, "INSERT OR REPLACE INTO syspending (path) VALUES (?1)", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, file.c_str(), -1, SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw SqlError(std::string("Cannot register the file: ") + sqlite3_errmsg(db.h));
+    if (db.run("INSERT OR REPLACE INTO syspending (path) VALUES (?1)", {file}) != SQLITE_DONE)
+        throw SqlError(std::string("Cannot register the file: ") + sqlite3_errmsg(db.h));
 }
 
 void Server::removePending(const std::string& file) {
     try {
         Db db(masterFile());
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db.h, "DELETE FROM syspending WHERE path = ?1", -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, file.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_finalize(st);
+        db.run("DELETE FROM syspending WHERE path = ?1", {file});
     } catch (const SqlError&) {
         // listed until the next start, which finds it gone
     }
@@ -255,28 +257,14 @@ std::vector<DatabaseEntry> Server::databases() const {
 
 void Server::registerDatabase(const DatabaseEntry& e) {
     Db db(masterFile());
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db.h, "INSERT OR REPLACE INTO sysdatabases (name, filename, logical_data, logical_log, created) "
-                             "VALUES (?1, ?2, ?3, ?4, ?5)", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, e.name.c_str(), -1, SQLITE_TRANSIENT);
-    std::string stored = storedPath(e.file);
-    sqlite3_bind_text(st, 2, stored.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 3, e.logicalData.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 4, e.logicalLog.c_str(), -1, SQLITE_TRANSIENT);
-    std::string now = nowText();
-    sqlite3_bind_text(st, 5, now.c_str(), -1, SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw SqlError(std::string("Cannot register the database: ") + sqlite3_errmsg(db.h));
+    if (db.run("INSERT OR REPLACE INTO sysdatabases (name, filename, logical_data, logical_log, created) VALUES (?1, ?2, ?3, ?4, ?5)",
+               {e.name, storedPath(e.file), e.logicalData, e.logicalLog, nowText()}) != SQLITE_DONE)
+        throw SqlError(std::string("Cannot register the database: ") + sqlite3_errmsg(db.h));
 }
 
 void Server::unregisterDatabase(const std::string& name) {
     Db db(masterFile());
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db.h, "DELETE FROM sysdatabases WHERE name = ?1", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(st);
-    sqlite3_finalize(st);
+    db.run("DELETE FROM sysdatabases WHERE name = ?1", {name});
 }
 
 void validateDatabaseName(const std::string& name) {

@@ -686,24 +686,17 @@ private:
 
     // AND and OR chains are one node with every term as an argument: a flat chain of any length
     // neither deepens the tree nor the engine statement.
-    ExprP orExpr() {
-        auto a = andExpr();
-        if (!at().is("OR")) return a;
+    ExprP chain(const char* op, ExprP (Parser::*term)()) {
+        auto a = (this->*term)();
+        if (!at().is(op)) return a;
         auto e = std::make_unique<Expr>(Expr::Binary);
-        e->text = "OR";
+        e->text = op;
         e->args.push_back(std::move(a));
-        while (accept("OR")) e->args.push_back(andExpr());
+        while (accept(op)) e->args.push_back((this->*term)());
         return e;
     }
-    ExprP andExpr() {
-        auto a = notExpr();
-        if (!at().is("AND")) return a;
-        auto e = std::make_unique<Expr>(Expr::Binary);
-        e->text = "AND";
-        e->args.push_back(std::move(a));
-        while (accept("AND")) e->args.push_back(notExpr());
-        return e;
-    }
+    ExprP orExpr() { return chain("OR", &Parser::andExpr); }
+    ExprP andExpr() { return chain("AND", &Parser::notExpr); }
     ExprP notExpr() {
         if (at().is("NOT") && !at(1).is("NULL")) {
             Nested level(*this);
