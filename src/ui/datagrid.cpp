@@ -118,6 +118,8 @@ public:
             v->setNotation(QDoubleValidator::StandardNotation);
             v->setLocale(QLocale::c());
             le->setValidator(v);
+        } else if (le && t.kind == engine::SqlType::Text && t.size > 0) {
+            le->setMaxLength(t.size);   // no more than its column holds
         }
         return w;
     }

@@ -159,7 +159,13 @@ QLineEdit* DocumentScreen::bindText(const QString& label, const QString& field, 
     connect(e, &QLineEdit::textChanged, this, [this, field](const QString& t) {
         if (!showing_) tryRun([&]() { model_->setHeaderValue(field, textValue(t)); });
     });
-    showers_.push_back([this, e, field]() { e->setText(model_->headerText(field)); });
+    showers_.push_back([this, e, field]() {
+        // no more than the header's column holds
+        const engine::Dataset& h = model_->header();
+        int f = h.fieldIndex(field.toStdString());
+        if (f >= 0 && h.field(f).type.kind == engine::SqlType::Text && h.field(f).type.size > 0) e->setMaxLength(h.field(f).type.size);
+        e->setText(model_->headerText(field));
+    });
     return e;
 }
 

@@ -430,6 +430,11 @@ void Tfrm_wpfl::buildMenu() {
                 bool ok = false;
                 QString spec = QInputDialog::getText(this, QStringLiteral("批量替换"), QStringLiteral("规格:"), QLineEdit::Normal, QString(), &ok);
                 if (!ok) return;
+                int length = Tool->ColumnLength(QStringLiteral("JC_WPINFO"), QStringLiteral("WP_GG"));
+                if (length > 0 && data::TextLength(spec) > length) {
+                    TKWRTOOL::Inform(QStringLiteral("规格最多%1个字符！").arg(length));
+                    return;
+                }
                 for (int k : selectedKeys(false))
                     Tool->ExecSql(QStringLiteral("update jc_wpinfo set WP_GG = ") + SqlText(spec) + QStringLiteral(" where id = ") + QString::number(k));
                 core::RaiseItemCounter(&data::DM->adoc);
