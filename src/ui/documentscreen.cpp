@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,7 +117,11 @@ DocumentScreen::DocumentScreen(std::unique_ptr<core::DocumentModel> model, const
     saveButton_ = addButton(QStringLiteral("保存"), [this]() {
         if (save() && closeAfterSave_) accept();
     });
-    saveButton_->setShortcut(QKeySequence::Save);   // Ctrl+S from anywhere in the document
+    // Ctrl+S from anywhere in the document; not the button's own shortcut, which a new caption
+    // (setText) clears, and scoped to the screen so docked documents do not compete for it
+    auto* saveKey = new QShortcut(QKeySequence::Save, this);
+    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveKey, &QShortcut::activated, saveButton_, &QPushButton::click);
     deleteLineButton_ = addButton(QStringLiteral("删行"), [this]() { deleteLine(); });
     printButton_ = new QPushButton(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("打印"), this);
     auto* menu = new QMenu(printButton_);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QDir>
@@ -164,6 +165,21 @@ TEST(OtherReceiptWindow, ClosingAfterChangesAsksAndKeepsTheInput) {
     fx.prompter.choices = {1};
     w.reject();
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST(OtherReceiptWindow, CtrlSSavesFromTheLinesEvenUnderAnotherCaption) {
+    AppFixture fx;
+    Tfrm_otherdoc w(true, 0);
+    w.saveButton()->setText("确定更改");   // as windows that rename their save button do
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.appendLine();
+    w.setLineValue(0, "sub_wpsl", engine::Value::real(3));
+    w.lines()->view()->setFocus();
+    QTest::keyClick(w.lines()->view(), Qt::Key_S, Qt::ControlModifier);
+    // the save ran: refused for the line without an item
+    ASSERT_FALSE(fx.prompter.told.isEmpty());
+    EXPECT_EQ(fx.prompter.told.last(), "错误:第1行没有选择物品，不能保存");
 }
 
 TEST(OtherReceiptWindow, ATypedItemNumberIsFoundAndTheCursorGoesToTheQuantity) {
