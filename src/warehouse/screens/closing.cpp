@@ -197,6 +197,7 @@ Tfrm_jzdb::Tfrm_jzdb(QWidget* parent) : QDialog(parent) {
 
     auto* carryPage = new QWidget;
     auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     int login = data::CurrentSession().LoginYear;
     from_ = yearInput(login, QStringLiteral("上年度："));
     to_ = yearInput(login + 1, QStringLiteral("下年度："));
@@ -311,6 +312,7 @@ Tfrm_njcl::Tfrm_njcl(int id, QWidget* parent) : QDialog(parent), id_(id) {
     password_->setAccessibleName(QStringLiteral("密码："));
     password_->setPlaceholderText(QStringLiteral("输入密码后回车"));
     auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->addRow(QStringLiteral("年份："), year_);
     form->addRow(QStringLiteral("结束日期："), end_);
     form->addRow(QStringLiteral("单据状态："), state_);
