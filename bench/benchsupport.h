@@ -3,6 +3,8 @@
 // whose only operator is the template's administrator. Returns a connection to it.
 #include "engine/connection.h"
 #include "engine/dataset.h"
+#include <sqlite3.h>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -22,4 +24,22 @@ inline std::unique_ptr<engine::Connection> RestoreBenchAccountSet(const std::str
     auto b = std::make_unique<engine::Connection>();
     b->open("Initial Catalog=bench;Data Source=" + dir + "/data");
     return b;
+}
+
+// Items B00001… "测试件" with ids 1..count, written straight into the account set's file (inside the
+// caller's transaction on the handle).
+inline void InsertBenchItems(sqlite3* h, int count) {
+    sqlite3_stmt* it = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO JC_WPINFO(ID,WP_NO,WP_MC,WP_CCBM,WP_SJBM,WP_CS,WP_TYF,WP_SFXJ) VALUES (?,?,'测试件',?,'00000',1,0,'')", -1, &it, nullptr);
+    for (int i = 1; i <= count; ++i) {
+        char no[16], code[16];
+        std::snprintf(no, sizeof no, "B%05d", i);
+        std::snprintf(code, sizeof code, "%05d", i);
+        sqlite3_bind_int(it, 1, i);
+        sqlite3_bind_text(it, 2, no, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(it, 3, code, -1, SQLITE_TRANSIENT);
+        sqlite3_step(it);
+        sqlite3_reset(it);
+    }
+    sqlite3_finalize(it);
 }

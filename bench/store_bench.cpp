@@ -20,19 +20,7 @@ static void generate(const std::string& file) {
     sqlite3* h = nullptr;
     sqlite3_open(file.c_str(), &h);
     sqlite3_exec(h, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* it = nullptr;
-    sqlite3_prepare_v2(h, "INSERT INTO JC_WPINFO(ID,WP_NO,WP_MC,WP_CCBM,WP_SJBM,WP_CS,WP_TYF,WP_SFXJ) VALUES (?,?,'测试件',?,'00000',1,0,'')", -1, &it, nullptr);
-    for (int i = 1; i <= 20000; ++i) {
-        char no[16], code[16];
-        std::snprintf(no, sizeof no, "B%05d", i);
-        std::snprintf(code, sizeof code, "%05d", i);
-        sqlite3_bind_int(it, 1, i);
-        sqlite3_bind_text(it, 2, no, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(it, 3, code, -1, SQLITE_TRANSIENT);
-        sqlite3_step(it);
-        sqlite3_reset(it);
-    }
-    sqlite3_finalize(it);
+    InsertBenchItems(h, 20000);
     std::mt19937 rng(4242);
     sqlite3_stmt* dh = nullptr;
     sqlite3_stmt* ln = nullptr;

@@ -9,6 +9,7 @@
 #include "purchasing/screens/purchasedocs.h"
 #include "production/screens/routes.h"
 #include "production/screens/taskorders.h"
+#include "warehouse/screens/closing.h"
 #include "warehouse/screens/otherdocs.h"
 #include <QScreen>
 
@@ -20,6 +21,7 @@ void RegisterAllScreens() {
     master::RegisterItemScreens();
     master::RegisterListScreens();
     warehouse::RegisterOtherDocumentScreens();
+    warehouse::RegisterClosingScreens();
     purchasing::RegisterPurchasingScreens();
     production::RegisterRouteScreens();
     production::RegisterTaskOrderScreens();

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -32,6 +33,29 @@ Tfrm_cxjd::Tfrm_cxjd(const QString& text) : QWidget(nullptr, Qt::FramelessWindow
     outer->addWidget(panel);
     adjustSize();
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+}
+
+ProgressWindow::ProgressWindow(QWidget* parent, const QString& title) : dialog_(new QProgressDialog(parent)) {
+    dialog_->setWindowTitle(title);
+    dialog_->setCancelButton(nullptr);
+    dialog_->setWindowModality(Qt::ApplicationModal);
+    dialog_->setMinimumDuration(0);
+    dialog_->setMinimumWidth(360);
+    dialog_->setAutoClose(false);
+    dialog_->setAutoReset(false);
+    dialog_->setLabelText(title);
+    dialog_->setAccessibleName(title);
+    dialog_->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+ProgressWindow::~ProgressWindow() { delete dialog_; }
+
+void ProgressWindow::step(int done, int total, const QString& text) {
+    dialog_->setMaximum(total > 0 ? total : 0);
+    dialog_->setValue(done);
+    dialog_->setLabelText(text);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void DialogPrompter::inform(const QString& text, const QString& caption) {

@@ -4,12 +4,27 @@
 #include <QPointer>
 #include <QWidget>
 
+class QProgressDialog;
+
 namespace ui {
 
 // The wait window "请稍等...": borderless, centred, a white framed panel with an icon and one label.
 class Tfrm_cxjd : public QWidget {
 public:
     explicit Tfrm_cxjd(const QString& text);
+};
+
+// The progress of a long run on the main thread (one transaction, so it offers no cancel): each step
+// moves the bar, shows what is being done and keeps the screen painted. Gone when destroyed.
+class ProgressWindow {
+public:
+    ProgressWindow(QWidget* parent, const QString& title);
+    ~ProgressWindow();
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+    void step(int done, int total, const QString& text);
+private:
+    QProgressDialog* dialog_;
 };
 
 class DialogPrompter : public data::Prompter {

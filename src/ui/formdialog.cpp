@@ -2,6 +2,7 @@
 #include "ui/forms.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -33,6 +34,15 @@ QComboBox* FormDialog::addChoice(const QString& label, const QStringList& items,
     c->setAccessibleName(label);
     form_->addRow(label, c);
     return c;
+}
+
+QDateEdit* FormDialog::addDate(const QString& label, const QDate& value) {
+    auto* e = new QDateEdit(value, this);
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    e->setAccessibleName(label);
+    form_->addRow(label, e);
+    return e;
 }
 
 QCheckBox* FormDialog::addCheck(const QString& label, bool checked) {

@@ -2,11 +2,13 @@
 // A small input dialog built from rows: labelled texts, choices and check boxes, with "保存" and a
 // closing button. Enter moves to the next input; every input carries its label for screen readers.
 #include "ui/editdialog.h"
+#include <QDate>
 #include <QStringList>
 #include <functional>
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QFormLayout;
 class QLineEdit;
 
@@ -18,6 +20,7 @@ public:
     FormDialog(const QString& title, QWidget* parent = nullptr);
     QLineEdit* addText(const QString& label, const QString& value = QString(), int maxLength = 0);
     QComboBox* addChoice(const QString& label, const QStringList& items, const QString& current = QString(), bool editable = false);
+    QDateEdit* addDate(const QString& label, const QDate& value);
     QCheckBox* addCheck(const QString& label, bool checked = false);
     // onSave returns true to close with OK; closing after changes asks whether to save
     void finish(std::function<bool()> onSave, const QString& saveText = QStringLiteral("保存"), const QString& closeText = QStringLiteral("取消"));

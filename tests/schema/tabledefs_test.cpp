@@ -10,6 +10,7 @@
 #include "purchasing/t_whzl.h"
 #include "production/jc_gyinfo.h"
 #include "production/sc_rwd.h"
+#include "warehouse/closing.h"
 #include "warehouse/dbjl.h"
 #include <gtest/gtest.h>
 #include <QDirIterator>
@@ -31,6 +32,7 @@ std::vector<std::pair<std::string, const core::TableDef*>> declared() {
         {"tdbjlsub", &warehouse::tdbjlsub::Def()},
         {"TJC_GYINFO", &production::TJC_GYINFO::Def()}, {"TJC_GXGY", &production::TJC_GXGY::Def()}, {"TJC_GXDEINFO", &production::TJC_GXDEINFO::Def()},
         {"TSC_RWD", &production::TSC_RWD::Def()},       {"TSC_RWDSUB", &production::TSC_RWDSUB::Def()},
+        {"TSYSCS", &warehouse::TSYSCS::Def()},          {"TSJ_YJ", &warehouse::TSJ_YJ::Def()},      {"TSYS_NJ", &warehouse::TSYS_NJ::Def()},
     };
 }
 
