@@ -7,6 +7,7 @@
 #include "master/screens/items.h"
 #include "master/screens/lists.h"
 #include "warehouse/screens/otherdocs.h"
+#include "warehouse/screens/stockreports.h"
 #include <QScreen>
 
 namespace app {
@@ -17,6 +18,7 @@ void RegisterAllScreens() {
     master::RegisterItemScreens();
     master::RegisterListScreens();
     warehouse::RegisterOtherDocumentScreens();
+    warehouse::RegisterStockReportScreens();
 }
 
 bool LoginAndShowMainWindow() {

@@ -137,7 +137,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o == Qt::Horizontal && section >= 0 && section < static_cast<int>(cols_.size())) {
-        if (role == Qt::DisplayRole) return cols_[section].title;
+        // a title "组|列" shows its group above the column's own title
+        if (role == Qt::DisplayRole) return QString(cols_[section].title).replace(QLatin1Char('|'), QLatin1Char('\n'));
         if (role == Qt::TextAlignmentRole) return Qt::AlignCenter;
     }
     if (o == Qt::Vertical && role == Qt::DisplayRole) return section + 1;

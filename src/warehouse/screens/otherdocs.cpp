@@ -6,6 +6,7 @@
 #include "data/tdm.h"
 #include "master/screens/items.h"
 #include "master/screens/lists.h"
+#include "ui/documentopeners.h"
 #include "ui/formdialog.h"
 #include "ui/gridexport.h"
 #include "ui/screens.h"
@@ -505,6 +506,10 @@ void RegisterOtherDocumentScreens() {
     ui::RegisterScreen(QStringLiteral("Tfrm_qtrktj"), [](QWidget* p) -> QWidget* { return new Tfrm_qtrktj(p); });
     ui::RegisterScreen(QStringLiteral("Tfrm_qtrkdlist"), [](QWidget* p) -> QWidget* { return new Tfrm_qtdjlist(true, p); });
     ui::RegisterScreen(QStringLiteral("Tfrm_qtckdlist"), [](QWidget* p) -> QWidget* { return new Tfrm_qtdjlist(false, p); });
+    // stored documents open in these windows from lists and reports
+    for (int type : {13, 2302, 2303, 100})
+        ui::RegisterDocumentOpener(type, [type](QWidget* p, int id) { OpenOtherReceipt(p, id, type == 100); });
+    for (int type : {23, 2301}) ui::RegisterDocumentOpener(type, [](QWidget* p, int id) { OpenOtherIssue(p, id); });
 }
 
 } // namespace warehouse
