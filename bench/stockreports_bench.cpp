@@ -371,15 +371,16 @@ int main(int argc, char** argv) {
                             "on w.ID = s.sub_wpid left join JC_DWINFO b on b.ID = h.DWID where h.djrq >= " + rf + " and h.djrq <= " + rmTo + " and s.sub_fg = -1" +
                             (p ? " and h.DWID = " + std::to_string(p) : std::string()) + " order by h.DWID, h.djrq, s.sub_wpid");
                 });
-                line(what, t, t, tr, ours.recordCount(), "the statement itself");
+                line(what, t, tf, tr, ours.recordCount(), "the statement, sorted in memory");
             }
             double t = timeIt(3, [&] { ListPartnerItems(c, ours, 0, 0, -1, monthFrom, monthTo, false); });
             double tf = timeIt(1, [&] { form.open(c, data::toStd(PartnerItemsForm(0, 0, -1, monthFrom, monthTo))); });
             std::string check = compare(ours, form, {"dwid", "xh", "sub_wpid"}, cols({"sl", "je"}));
             double tr = timeIt(2, [&] {
-                rawRows("select h.DWID, s.sub_wpid, sum(s.sub_wpsl), sum(s.sub_wpsl*s.sub_cbj) from DBJL h join DBJLSUB s on s.sub_id = h.ID where s.sub_fg = -1 and h.djrq >= " + rmFrom +
-                        " and h.djrq <= " + rmTo + " group by h.DWID, s.sub_wpid union all select h.DWID, 0, sum(s.sub_wpsl), sum(s.sub_wpsl*s.sub_cbj) from DBJL h join DBJLSUB s on "
-                        "s.sub_id = h.ID where s.sub_fg = -1 and h.djrq >= " + rmFrom + " and h.djrq <= " + rmTo + " group by h.DWID order by 1, 2");
+                // the period's lines once (by the date index), grouped twice; "+0" keeps the planner off the partner index
+                rawRows("with t as materialized (select h.DWID + 0 d, s.sub_wpid w, s.sub_wpsl q, s.sub_cbj c from DBJL h join DBJLSUB s on s.sub_id = h.ID where s.sub_fg = -1 "
+                        "and h.djrq >= " + rmFrom + " and h.djrq <= " + rmTo + ") select d, w, sum(q), sum(q*c) from t group by d, w union all select d, 0, sum(q), sum(q*c) "
+                        "from t group by d order by 1, 2");
             });
             line("仓库单位资料汇总表 issues, December", t, tf, tr, ours.recordCount(), check);
             QString sql = OtherPartnerLedgerStatement(partner, yearFrom, yearTo, QString());

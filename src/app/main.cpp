@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -17,6 +19,9 @@ int main(int argc, char** argv) {
     QApplication::setFont(font);
     QIcon::setThemeName(QStringLiteral("Adwaita"));
     QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+    // the standard dialogs (files, printing, colours) speak Chinese too
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) QApplication::installTranslator(&qtTexts);
     ui::InstallDialogs();
     data::InstallFirstStart();
 

@@ -22,8 +22,12 @@ void roundAxis(QValueAxis* a, double lo, double hi) {
     lo = std::min(0.0, lo);
     hi = std::max(hi, lo + 1);
     a->setRange(lo, hi * 1.08);
+    a->setTickCount(5);
     a->applyNiceNumbers();
     a->setLabelFormat(QStringLiteral("%.0f"));
+    QFont f = a->labelsFont();
+    f.setPointSize(8);
+    a->setLabelsFont(f);
 }
 }
 
@@ -34,7 +38,7 @@ ChartPanel::ChartPanel(QWidget* parent) : QWidget(parent), view_(new QChartView(
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setAccessibleName(QStringLiteral("图表"));
     setAccessibleName(QStringLiteral("图表"));
-    setMinimumHeight(180);
+    setMinimumHeight(240);
     clear();
 }
 
@@ -54,6 +58,10 @@ void ChartPanel::clear(const QString& title) {
 void ChartPanel::showBars(const QString& title, const QStringList& categories, const std::vector<ChartSeries>& bars, const ChartSeries& line) {
     auto* chart = new QChart;
     chart->setTitle(title);
+    QFont tf = chart->titleFont();
+    tf.setPointSize(9);
+    tf.setBold(true);
+    chart->setTitleFont(tf);
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setMargins(QMargins(4, 4, 4, 4));
     auto* series = new QBarSeries;
@@ -67,9 +75,14 @@ void ChartPanel::showBars(const QString& title, const QStringList& categories, c
         }
         series->append(set);
     }
+    // a few categories keep slim bars
+    series->setBarWidth(categories.size() < 4 ? 0.35 : 0.7);
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(categories);
+    QFont xf = x->labelsFont();
+    xf.setPointSize(8);
+    x->setLabelsFont(xf);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis;
@@ -98,7 +111,6 @@ void ChartPanel::showBars(const QString& title, const QStringList& categories, c
         ls->attachAxis(lx);
         auto* ly = new QValueAxis;
         roundAxis(ly, llo, lhi);
-        ly->setTitleText(line.name);
         chart->addAxis(ly, Qt::AlignRight);
         ls->attachAxis(ly);
     }

@@ -316,7 +316,9 @@ void StockStatusReport::Build(const QString& node, int store, bool batches, cons
 }
 
 QString StockStatusReport::Statement() const {
-    QString s = QStringLiteral("select a.*, cast(null as decimal(38,4)) as zsl, cast(null as decimal(38,4)) as zsl1, cast(null as decimal(38,8)) as zje, ") +
+    // the columns named (a * would leave the figures' types unknown to the grid)
+    QString s = QStringLiteral("select a.ID, a.WP_SFXJ, a.WP_XH, a.WP_NO, a.WP_MC, a.WP_GG, a.WP_JLDW, a.WP_ISCPF, a.WP_BZ, a.WP_CCBM, a.WP_SJBM, a.WP_TYF, a.wp_fzdw, "
+                               "cast(null as decimal(38,4)) as zsl, cast(null as decimal(38,4)) as zsl1, cast(null as decimal(38,8)) as zje, ") +
                 (batchMode_ ? QStringLiteral("cast(null as varchar(20)) as sub_scph, cast(null as decimal(38,4)) as zslc") : QStringLiteral("'' as sub_scph")) +
                 QStringLiteral(" from jc_wpinfo a where wp_sjbm like ") + SqlText(node_);
     if (store_) s += QStringLiteral(" and isnull(WP_TYF,0) = 0");

@@ -50,7 +50,9 @@ QString LedgerTitle(engine::Connection& c, int item) {
 }
 
 void OpenLedger(engine::Connection& c, engine::Dataset& rows, int item, const QString& batch, const std::vector<int>& stores) {
-    QString sql = QStringLiteral(" select *, cast(null as decimal(18,4)) as rksl, cast(null as decimal(18,4)) as cksl, cast(null as decimal(38,4)) as ysl, "
+    // the columns named (a * would leave the figures' types unknown to the grid)
+    QString sql = QStringLiteral(" select autoid, sub_id, sub_wpid, sub_wpsl, sub_fg, sub_wpdj, sub_cbj, sub_xh, sub_scph, sub_bz, sub_ckid, sub_djrq, djbh, djmc, DJRQ, DJLX, "
+                                 "ckid, DWID, nf, wp_no, wp_mc, cast(null as decimal(18,4)) as rksl, cast(null as decimal(18,4)) as cksl, cast(null as decimal(38,4)) as ysl, "
                                  "cast(null as decimal(38,8)) as yye from view_crjl  a where ") +
                   yearCondition() + QStringLiteral("sub_wpid=") + num(item) + batchCondition(batch) + QStringLiteral(" and (") + storeCondition(stores) +
                   QStringLiteral(") order by sub_xh ");

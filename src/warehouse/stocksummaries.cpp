@@ -3,6 +3,7 @@
 #include "data/session.h"
 #include "data/sqlliteral.h"
 #include "data/tool.h"
+#include <algorithm>
 #include <array>
 #include <map>
 #include <unordered_map>
@@ -104,6 +105,67 @@ struct Flow {
     }
 };
 
+// Sums per item, in a vector indexed by the item's id (ids are dense); items not on file are left out.
+template <class T> class PerItem {
+public:
+    explicit PerItem(size_t size) : sums_(size), seen_(size, 0) {}
+    T* at(int item) {
+        if (item <= 0 || static_cast<size_t>(item) >= sums_.size()) return nullptr;
+        seen_[static_cast<size_t>(item)] = 1;
+        return &sums_[static_cast<size_t>(item)];
+    }
+    const T* find(int item) const {
+        return item > 0 && static_cast<size_t>(item) < sums_.size() && seen_[static_cast<size_t>(item)] ? &sums_[static_cast<size_t>(item)] : nullptr;
+    }
+    template <class F> void each(F f) const {
+        for (size_t id = 1; id < sums_.size(); ++id)
+            if (seen_[id]) f(static_cast<int>(id), sums_[id]);
+    }
+private:
+    std::vector<T> sums_;
+    std::vector<char> seen_;
+};
+
+// Sums per group of items (a specification, a model, a class): each item's group is found once, a
+// line's by its item's id; the groups come out in the order of their keys.
+template <class T> class PerGroup {
+public:
+    template <class Key> PerGroup(const ItemIndex& items, Key key) : of_(items.size(), -1) {
+        std::unordered_map<std::string, int> index;
+        for (size_t id = 1; id < items.size(); ++id) {
+            const ItemInfo& x = items[static_cast<int>(id)];
+            if (!x.known) continue;
+            std::string k = key(x);
+            auto it = index.emplace(engine::lower(k), static_cast<int>(keys_.size())).first;
+            if (it->second == static_cast<int>(keys_.size())) {
+                keys_.push_back(k);
+                folded_.push_back(it->first);
+            }
+            of_[id] = it->second;
+        }
+        sums_.resize(keys_.size());
+        seen_.assign(keys_.size(), 0);
+    }
+    T* at(int item) {
+        if (item <= 0 || static_cast<size_t>(item) >= of_.size() || of_[static_cast<size_t>(item)] < 0) return nullptr;
+        auto g = static_cast<size_t>(of_[static_cast<size_t>(item)]);
+        seen_[g] = 1;
+        return &sums_[g];
+    }
+    template <class F> void each(F f) const {
+        std::vector<size_t> order;
+        for (size_t g = 0; g < keys_.size(); ++g)
+            if (seen_[g]) order.push_back(g);
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return folded_[a] < folded_[b]; });
+        for (size_t g : order) f(keys_[g], sums_[g]);
+    }
+private:
+    std::vector<int> of_;
+    std::vector<std::string> keys_, folded_;
+    std::vector<T> sums_;
+    std::vector<char> seen_;
+};
+
 } // namespace
 
 // ---------- 物品库存 ----------
@@ -201,44 +263,48 @@ void ListStockSpread(engine::Connection& c, engine::Dataset& rows, const std::ve
     const std::string cat = data::toStd(category);
     std::map<int, size_t> column;
     for (size_t i = 0; i < stores.size(); ++i) column[stores[i]] = i;
+    const size_t n = stores.size();
+    std::vector<int> columnOf;   // line warehouse → column, -1 when not chosen
+    for (int st : stores) {
+        if (st >= 0 && static_cast<size_t>(st) >= columnOf.size()) columnOf.resize(static_cast<size_t>(st) + 1, -1);
+        if (st >= 0) columnOf[static_cast<size_t>(st)] = static_cast<int>(column[st]);
+    }
+    // per row: a sum per chosen warehouse and the total
     struct Row {
-        std::vector<Sum> store;
-        Sum total;
+        std::vector<Sum> sums;
     };
-    std::map<std::string, Row> byModelRows;
-    std::map<int, Row> byItemRows;
+    PerGroup<Row> byModelRows(items, [](const ItemInfo& x) { return x.model; });
+    PerItem<Row> byItemRows(items.size());
     MoveScope scope;
     scope.year = loginYear();
     scope.to = date;
     if (dayOnly) scope.from = date;
     ScanStockMoves(c, scope, [&](const StockMove& m) {
-        auto col = column.find(m.lineStore);
-        if (col == column.end()) return;
-        const ItemInfo& x = items[m.item];
-        if (!cat.empty() && x.category != cat) return;
-        Row& r = byModel ? byModelRows[x.model] : byItemRows[m.item];
-        if (r.store.empty()) r.store.resize(stores.size());
+        if (m.lineStore < 0 || static_cast<size_t>(m.lineStore) >= columnOf.size() || columnOf[static_cast<size_t>(m.lineStore)] < 0) return;
+        if (!cat.empty() && items[m.item].category != cat) return;
+        Row* r = byModel ? byModelRows.at(m.item) : byItemRows.at(m.item);
+        if (!r) return;
+        if (r->sums.empty()) r->sums.resize(n + 1);
         Sum q = signedQty(m);
-        r.store[col->second].add(q);
-        r.total.add(q);
+        r->sums[static_cast<size_t>(columnOf[static_cast<size_t>(m.lineStore)])].add(q);
+        r->sums[n].add(q);
     }, p);
     QStringList columns = byModel ? QStringList{"wp_xh varchar(100)"}
                                   : QStringList{"wp_no varchar(20)", "wp_mc varchar(100)", "wp_xh varchar(100)", "wp_gg varchar(100)", "wp_jldw varchar(10)", "wpid int"};
-    for (int s : stores) columns << QStringLiteral("a") + num(s) + QStringLiteral(" decimal(38,4)");
+    for (int st : stores) columns << QStringLiteral("a") + num(st) + QStringLiteral(" decimal(38,4)");
     columns << QStringLiteral("合计 decimal(38,4)");
     data::StartReportRows(c, rows, columns);
     RowWriter out(rows, columns);
     auto put = [&](std::vector<Value> row, const Row& r) {
-        if (!r.total.any || RoundScale(r.total.v, 4) == 0) return;
-        for (const Sum& s : r.store) row.push_back(figure(s, 4));
-        row.push_back(figure(r.total, 4));
+        if (!r.sums[n].any || RoundScale(r.sums[n].v, 4) == 0) return;
+        for (const Sum& x : r.sums) row.push_back(figure(x, 4));
         out.add(row);
     };
-    for (const auto& [model, r] : byModelRows) put({text(model)}, r);
-    for (const auto& [id, r] : byItemRows) {
+    if (byModel) byModelRows.each([&](const std::string& model, const Row& r) { put({text(model)}, r); });
+    else byItemRows.each([&](int id, const Row& r) {
         const ItemInfo& x = items[id];
         put({text(x.no), text(x.name), text(x.model), text(x.spec), text(x.unit), Value::integer(id)}, r);
-    }
+    });
     finish(rows, byModel ? "wp_xh ASC" : "wp_no ASC");
 }
 
@@ -264,12 +330,12 @@ void ListSingleStock(engine::Connection& c, engine::Dataset& rows, const QString
     std::vector<char> wanted = itemSet(c, where, items.size());
     std::unordered_set<int> stores;
     data::ForEachRow(c, QStringLiteral("select id from jc_ckinfo where isnull(ck_gdcxf,0) <> 1"), [&](const data::RowCursor& r) { stores.insert(static_cast<int>(r.integer(0))); });
-    std::map<int, std::array<Sum, 3>> sums;
+    PerItem<std::array<Sum, 3>> sums(items.size());
     MoveScope scope;
     scope.year = loginYear();
     ScanStockMoves(c, scope, [&](const StockMove& m) {
         if (m.item <= 0 || static_cast<size_t>(m.item) >= wanted.size() || !wanted[static_cast<size_t>(m.item)] || !stores.count(m.lineStore)) return;
-        auto& s = sums[m.item];
+        auto& s = *sums.at(m.item);
         s[0].add(signedQty(m));
         s[1].add(signedAux(m));
         s[2].add(signedValue(m));
@@ -278,10 +344,10 @@ void ListSingleStock(engine::Connection& c, engine::Dataset& rows, const QString
                               "zsl decimal(38,4)", "zsl1 decimal(38,4)", "zje decimal(38,8)", "sub_wpid int"};
     data::StartReportRows(c, rows, columns);
     RowWriter out(rows, columns);
-    for (const auto& [id, s] : sums) {
+    sums.each([&](int id, const std::array<Sum, 3>& s) {
         const ItemInfo& x = items[id];
         out.add({text(x.no), text(x.name), text(x.model), text(x.spec), text(x.unit), figure(s[0], 4), figure(s[1], 4), figure(s[2], 8), Value::integer(id)});
-    }
+    });
     finish(rows, "wp_no ASC");
 }
 
@@ -304,12 +370,15 @@ QString SingleStockForm(const QString& text, const QString& category, int year) 
 // ---------- 库存上下限报警 ----------
 
 void ListStockAlarm(engine::Connection& c, engine::Dataset& rows, int store, const ReportProgress& p) {
-    std::unordered_map<int, std::array<Sum, 3>> sums;
+    Value top = c.scalar("select max(id) from jc_wpinfo");
+    PerItem<std::array<Sum, 3>> sums(static_cast<size_t>(std::clamp<long long>(top.isNull() ? 0 : top.toInt(), 0, 8000000)) + 1);
     MoveScope scope;
     scope.year = loginYear();
     scope.stores = {store};
     ScanStockMoves(c, scope, [&](const StockMove& m) {
-        auto& s = sums[m.item];
+        auto* k = sums.at(m.item);
+        if (!k) return;
+        auto& s = *k;
         s[0].add(signedQty(m));
         s[1].add(signedAux(m));
         s[2].add(signedValue(m));
@@ -324,13 +393,13 @@ void ListStockAlarm(engine::Connection& c, engine::Dataset& rows, int store, con
                      [&](const data::RowCursor& r) {
                          if (r.isNull(5)) return;
                          int id = static_cast<int>(r.integer(6));
-                         auto it = sums.find(id);
-                         double stock = it == sums.end() || !it->second[0].any ? 0 : RoundScale(it->second[0].v, 4);
+                         const std::array<Sum, 3>* k = sums.find(id);
+                         double stock = !k || !(*k)[0].any ? 0 : RoundScale((*k)[0].v, 4);
                          double low = r.number(5);
                          if (!(stock < low)) return;
                          out.add({text(std::string(r.text(0))), text(std::string(r.text(1))), text(std::string(r.text(2))), text(std::string(r.text(3))), text(std::string(r.text(4))),
-                                  it == sums.end() ? Value() : figure(it->second[0], 4), it == sums.end() ? Value() : figure(it->second[1], 4),
-                                  it == sums.end() ? Value() : figure(it->second[2], 8), Value::real(low), Value::real(RoundScale(low - stock, 4)), Value::integer(id)});
+                                  k ? figure((*k)[0], 4) : Value(), k ? figure((*k)[1], 4) : Value(), k ? figure((*k)[2], 8) : Value(), Value::real(low),
+                                  Value::real(RoundScale(low - stock, 4)), Value::integer(id)});
                      });
     finish(rows, nullptr);
 }
@@ -349,14 +418,16 @@ void ListSpecSummary(engine::Connection& c, engine::Dataset& rows, const QDate& 
     ItemIndex items;
     items.Load(c);
     const long long start = DateKey(from), end = DateKey(to);
-    std::map<std::string, std::array<Sum, 10>> sums;
+    PerGroup<std::array<Sum, 10>> sums(items, [](const ItemInfo& x) { return x.spec; });
     MoveScope scope;
     scope.year = loginYear();
     scope.stores = stores;
     scope.to = to;
     ScanStockMoves(c, scope, [&](const StockMove& m) {
+        auto* k = sums.at(m.item);
+        if (!k) return;
         const ItemInfo& x = items[m.item];
-        auto& r = sums[x.spec];
+        auto& r = *k;
         Sum q = plainQty(m);
         if (m.when < start) r[0].add(signedQty(m));
         if (m.when >= start && m.when <= end) {
@@ -376,11 +447,11 @@ void ListSpecSummary(engine::Connection& c, engine::Dataset& rows, const QDate& 
     for (const char* col : kSpecColumns) columns << QLatin1String(col) + QStringLiteral(" decimal(38,4)");
     data::StartReportRows(c, rows, columns);
     RowWriter out(rows, columns);
-    for (const auto& [spec, r] : sums) {
+    sums.each([&](const std::string& spec, const std::array<Sum, 10>& r) {
         std::vector<Value> row{text(spec)};
-        for (const Sum& s : r) row.push_back(figure(s, 4));
+        for (const Sum& x : r) row.push_back(figure(x, 4));
         out.add(row);
-    }
+    });
     finish(rows, nullptr);
 }
 
@@ -415,14 +486,15 @@ void ListSpecItems(engine::Connection& c, engine::Dataset& rows, const QString& 
     items.Load(c, true);
     const std::string wanted = data::toStd(spec);
     const long long start = DateKey(from), end = DateKey(to);
-    std::map<int, std::array<Sum, 4>> sums;
+    std::vector<char> wantedItem(items.size(), 0);
+    for (size_t id = 1; id < items.size(); ++id) wantedItem[id] = items[static_cast<int>(id)].known && engine::compareNoCase(items[static_cast<int>(id)].spec, wanted) == 0;
+    PerItem<std::array<Sum, 4>> sums(items.size());
     MoveScope scope;
     scope.year = loginYear();
     scope.to = to;
     ScanStockMoves(c, scope, [&](const StockMove& m) {
-        const ItemInfo& x = items[m.item];
-        if (!x.known || engine::compareNoCase(x.spec, wanted) != 0 || m.when > end) return;
-        auto& r = sums[m.item];
+        if (m.item <= 0 || static_cast<size_t>(m.item) >= wantedItem.size() || !wantedItem[static_cast<size_t>(m.item)] || m.when > end) return;
+        auto& r = *sums.at(m.item);
         if (m.when < start) r[0].add(signedQty(m));
         if (m.when >= start && isIn(m)) r[1].add(plainQty(m));
         if (m.when >= start && isOut(m)) r[2].add(plainQty(m));
@@ -432,10 +504,10 @@ void ListSpecItems(engine::Connection& c, engine::Dataset& rows, const QString& 
                               "bqck decimal(38,4)", "qmsl decimal(38,4)"};
     data::StartReportRows(c, rows, columns);
     RowWriter out(rows, columns);
-    for (const auto& [id, r] : sums) {
+    sums.each([&](int id, const std::array<Sum, 4>& r) {
         const ItemInfo& x = items[id];
         out.add({text(x.no), text(x.name), text(x.unit), Value::integer(id), figure(r[0], 4), figure(r[1], 4), figure(r[2], 4), figure(r[3], 4)});
-    }
+    });
     finish(rows, "wp_no ASC");
 }
 
@@ -462,19 +534,19 @@ void ListClassSummary(engine::Connection& c, engine::Dataset& rows, int level, c
     items.Load(c);
     const int k = std::clamp(level, 1, 3) - 1;
     const long long start = DateKey(from), end = DateKey(to);
-    std::map<std::string, Flow> sums;
+    PerGroup<Flow> sums(items, [k](const ItemInfo& x) { return x.lb[k]; });
     MoveScope scope;
     scope.year = loginYear();
     scope.stores = stores;
     scope.to = to;
     ScanStockMoves(c, scope, [&](const StockMove& m) {
         if (m.approved != 1) return;
-        sums[items[m.item].lb[k]].add(m, start, end);
+        if (Flow* f = sums.at(m.item)) f->add(m, start, end);
     }, p);
     const QStringList columns{"lb varchar(20)", "qcsl decimal(38,4)", "bqrk decimal(38,4)", "bqck decimal(38,4)", "qmsl decimal(38,4)"};
     data::StartReportRows(c, rows, columns);
     RowWriter out(rows, columns);
-    for (const auto& [lb, f] : sums) out.add({text(lb), figure(f.open, 4), figure(f.in, 4), figure(f.out, 4), figure(f.close, 4)});
+    sums.each([&](const std::string& lb, const Flow& f) { out.add({text(lb), figure(f.open, 4), figure(f.in, 4), figure(f.out, 4), figure(f.close, 4)}); });
     finish(rows, nullptr);
 }
 
@@ -490,28 +562,28 @@ QString ClassSummaryForm(int level, const QDate& from, const QDate& to, const st
 // ---------- 领料汇总表 ----------
 
 void ListIssueSummary(engine::Connection& c, engine::Dataset& rows, int store, const QDate& from, const QDate& to, const ReportProgress& p) {
-    std::map<int, std::array<Sum, 2>> sums;
+    ItemIndex items;
+    items.Load(c, true);
+    PerItem<std::array<Sum, 2>> sums(items.size());
     MoveScope scope;
     if (store) scope.stores = {store};
     scope.from = from;
     scope.to = to;
     ScanStockMoves(c, scope, [&](const StockMove& m) {
         if (!isOut(m)) return;
-        auto& r = sums[m.item];
-        r[0].add(plainQty(m));
-        r[1].add(product(m.has(StockMove::AmountNull), m.amount));
+        auto* k = sums.at(m.item);
+        if (!k) return;
+        (*k)[0].add(plainQty(m));
+        (*k)[1].add(product(m.has(StockMove::AmountNull), m.amount));
     }, p);
-    ItemIndex items;
-    items.Load(c, true);
     const QStringList columns{"wp_mc varchar(100)", "wp_xh varchar(100)", "wp_gg varchar(100)", "wp_jldw varchar(10)", "sl decimal(38,4)", "je decimal(38,4)",
                               "wp_no varchar(20)", "sub_wpid int"};
     data::StartReportRows(c, rows, columns);
     RowWriter out(rows, columns);
-    for (const auto& [id, r] : sums) {
+    sums.each([&](int id, const std::array<Sum, 2>& r) {
         const ItemInfo& x = items[id];
-        if (!x.known) continue;
-        out.add({text(x.name), text(x.model), text(x.spec), text(x.unit), figure(r[0], 4), figure(r[1], 4), text(x.no), Value::integer(id)});
-    }
+        if (x.known) out.add({text(x.name), text(x.model), text(x.spec), text(x.unit), figure(r[0], 4), figure(r[1], 4), text(x.no), Value::integer(id)});
+    });
     finish(rows, "wp_no ASC");
 }
 

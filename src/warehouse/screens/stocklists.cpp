@@ -180,6 +180,7 @@ Tfrm_crjylc::Tfrm_crjylc(QWidget* parent) : ListScreen(QStringLiteral("经营历
     connect(grid(), &ui::DataGrid::rowDoubleClicked, this, [this](int) { OpenCurrent(); });
     ui::RestoreGridLayout(objectName(), *grid());
     onClose = [this]() { ui::SaveGridLayout(objectName(), *grid()); };
+    Find();
 }
 
 void Tfrm_crjylc::Find() {

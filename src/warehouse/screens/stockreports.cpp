@@ -349,7 +349,7 @@ Tfrm_kczk::Tfrm_kczk(QWidget* parent) : ListScreen(QStringLiteral("库存状况"
     addAction(QStringLiteral("导出图片"), [this]() { chart_->exportPng(this); }, QStringLiteral("image-x-generic"));
     addAction(QStringLiteral("关闭"), [this]() { closeScreen(); }, QStringLiteral("window-close"));
     chart_ = new ui::ChartPanel;
-    addSidePanel(chart_, false);
+    addLowerPanel(chart_);
     grid()->setColumns({col("WP_SFXJ", "标志", 40), col("sub_scph", "批号", 80), col("WP_XH", "型号", 80), col("WP_NO", "物品编号", 120), col("WP_MC", "物品名称", 120),
                         col("WP_GG", "规格", 90), col("WP_JLDW", "计量单位", 60), col("WP_ISCPF", "产品否", 50), col("zsl", "库存数量", 90, kQty, true),
                         col("zsl1", "辅助数量", 80, kQty, true), col("WP_BZ", "备注", 100), col("zje", "总成本", 100, kMoney, true), col("zslc", "总数量", 90, kQty)});
@@ -368,6 +368,11 @@ void Tfrm_kczk::build(const QString& node) {
         report_.Show(rows_);
     });
     if (!ok) return;
+    // the item's whole stock is a column of the batch view only
+    ui::GridColumns cols = grid()->columns();
+    for (auto& c : cols)
+        if (c.field == QStringLiteral("zslc")) c.visible = batches;
+    grid()->setColumns(cols);
     applyFilter();
 }
 
