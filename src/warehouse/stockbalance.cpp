@@ -100,37 +100,37 @@ void StockBalanceReport::Build(const QString& node, const QDate& from, const QDa
         const bool upToEnd = m.when <= end, before = m.when < start, inPeriod = m.when >= start && m.when <= end;
         if (upToEnd) {
             k.closing = true;
-            k.f[QMSL].add(x.qf);
-            k.f[QMSL1].add(x.qfc);
-            k.f[QMFZSL].add(x.af);
+            k.f.add(QMSL, x.qf);
+            k.f.add(QMSL1, x.qfc);
+            k.f.add(QMFZSL, x.af);
         }
         if (before) {
-            k.f[SQJYS].add(x.qf);
-            k.f[SQJYS1].add(x.qfc);
-            k.f[SQFZS].add(x.af);
+            k.f.add(SQJYS, x.qf);
+            k.f.add(SQJYS1, x.qfc);
+            k.f.add(SQFZS, x.af);
         }
         const bool in = !(m.nulls & StockMove::FgNull) && m.fg == 1, out = !(m.nulls & StockMove::FgNull) && m.fg == -1;
         if (inPeriod) {
             if (in && !excludedFromPlain(m.type)) {
-                k.f[BQRKS].add(x.q);
-                k.f[BQRKS1].add(x.qc);
-                k.f[BQRKFZS].add(x.a);
+                k.f.add(BQRKS, x.q);
+                k.f.add(BQRKS1, x.qc);
+                k.f.add(BQRKFZS, x.a);
             }
             if (out && !excludedFromPlain(m.type)) {
-                k.f[BQCKS].add(x.q);
-                k.f[BQCKS1].add(x.qc);
-                k.f[BQCKFZS].add(x.a);
+                k.f.add(BQCKS, x.q);
+                k.f.add(BQCKS1, x.qc);
+                k.f.add(BQCKFZS, x.a);
             }
-            if (out && m.type == 2301) k.f[WPSL2].add(x.q);
-            if (in && m.type == 2302) k.f[BQFGRK].add(x.q);
+            if (out && m.type == 2301) k.f.add(WPSL2, x.q);
+            if (in && m.type == 2302) k.f.add(BQFGRK, x.q);
             if (in && m.type == 801) {
-                k.f[WPSLY].add(x.q);
-                k.f[WPSLY1].add(x.a);
+                k.f.add(WPSLY, x.q);
+                k.f.add(WPSLY1, x.a);
             }
-            if (in && m.type == 2303) k.f[BQCGRK].add(x.q);
+            if (in && m.type == 2303) k.f.add(BQCGRK, x.q);
             if (m.type == 802) {
-                k.f[WPSLS].add(x.q);
-                k.f[WPSLS1].add(x.a);
+                k.f.add(WPSLS, x.q);
+                k.f.add(WPSLS1, x.a);
             }
         }
         // the chart: receipts and issues as the report's columns count them (the year's opening
@@ -138,9 +138,9 @@ void StockBalanceReport::Build(const QString& node, const QDate& from, const QDa
         int mo = MonthOf(m.when);
         if (mo >= 1 && mo <= 12) {
             double q = x.q.any ? x.q.v : 0;
-            if (in && m.type != 802 && m.type != 2301 && m.type != 100) k.month[mo - 1][0] += q;
-            if (m.type == 802 || (out && m.type != 801 && m.type != 2302 && m.type != 2303)) k.month[mo - 1][1] += q;
-            if (x.qf.any) k.month[mo - 1][2] += x.qf.v;
+            if (in && m.type != 802 && m.type != 2301 && m.type != 100) k.month[mo - 1][0] += static_cast<float>(q);
+            if (m.type == 802 || (out && m.type != 801 && m.type != 2302 && m.type != 2303)) k.month[mo - 1][1] += static_cast<float>(q);
+            if (x.qf.any) k.month[mo - 1][2] += static_cast<float>(x.qf.v);
         }
     }, p);
     node_ = QString::fromStdString(n);

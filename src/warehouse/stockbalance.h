@@ -54,8 +54,8 @@ public:
     struct Figures {
         std::string code;
         bool closing = false;
-        Sum f[19];
-        double month[12][3] = {};
+        Sums<19> f;
+        float month[12][3] = {};   // for the chart only
     };
 
 private:

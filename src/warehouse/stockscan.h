@@ -31,6 +31,22 @@ struct Sum {
     void add(double x) { v += x; any = true; }
     void add(const Sum& o) { if (o.any) { v += o.v; any = true; } }
 };
+// Sums kept side by side (each null until a value arrives): compact for reports that hold many.
+template <int N> struct Sums {
+    double v[N] = {};
+    uint32_t any = 0;
+    void add(int i, const Sum& s) {
+        if (!s.any) return;
+        v[i] += s.v;
+        any |= 1u << i;
+    }
+    Sum operator[](int i) const {
+        Sum s;
+        s.v = v[i];
+        s.any = (any >> i) & 1u;
+        return s;
+    }
+};
 // round(x, scale) of the engine for a sum of decimals.
 double RoundScale(double v, int scale);
 
