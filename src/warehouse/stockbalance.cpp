@@ -46,6 +46,28 @@ struct Products {
 
 engine::Value figure(const Sum& s, int scale) { return s.any ? engine::Value::real(RoundScale(s.v, scale)) : engine::Value(); }
 
+// Every item of the subtree of n goes to the figures of its code cut to the level's length L (its
+// whole code when L is 0); figures are made as their codes first come. Returns item id → figures.
+template <class T>
+std::vector<int> assignToCodes(const ItemIndex& items, const std::string& n, size_t L, std::vector<T>& figures, std::unordered_map<std::string, size_t>& byCode) {
+    const bool top = n == "00000";
+    std::vector<int> of(items.size(), -1);
+    for (size_t id = 0; id < items.size(); ++id) {
+        const ItemInfo& x = items[static_cast<int>(id)];
+        if (!x.known || x.code.empty()) continue;
+        if (!top && x.code.compare(0, n.size(), n) != 0) continue;
+        std::string key = L ? x.code.substr(0, L) : x.code;
+        auto it = byCode.find(key);
+        if (it == byCode.end()) {
+            it = byCode.emplace(key, figures.size()).first;
+            figures.emplace_back();
+            figures.back().code = key;
+        }
+        of[id] = static_cast<int>(it->second);
+    }
+    return of;
+}
+
 } // namespace
 
 // ---------- receipt/issue/balance ----------
@@ -65,29 +87,15 @@ void StockBalanceReport::Build(const QString& node, const QDate& from, const QDa
     const int year = data::CurrentSession().LoginYear;
     const std::string n = data::toStd(leaves ? QStringLiteral("00000") : node);
     const size_t L = static_cast<size_t>(LevelLength(QString::fromStdString(n)));
-    const bool top = n == "00000";
     ItemIndex items;
     items.Load(c_);
     // every item of the subtree goes to the figures of its code cut to the level (its own code for the leaves)
-    figures_.clear();
-    byCode_.clear();
-    figures_.reserve(leaves ? items.size() : 256);
-    std::vector<int> bucketOf(items.size(), -1);
-    for (size_t id = 0; id < items.size(); ++id) {
-        const ItemInfo& x = items[static_cast<int>(id)];
-        if (!x.known || x.code.empty()) continue;
-        if (!top && x.code.compare(0, n.size(), n) != 0) continue;
-        std::string key = leaves ? x.code : x.code.substr(0, L);
-        auto it = byCode_.find(key);
-        if (it == byCode_.end()) {
-            it = byCode_.emplace(key, figures_.size()).first;
-            figures_.emplace_back();
-            figures_.back().code = key;
-        }
-        bucketOf[id] = static_cast<int>(it->second);
-    }
+    // made aside: a failed or cancelled run leaves the figures shown before
+    std::vector<Figures> figures;
+    std::unordered_map<std::string, size_t> byCode;
+    figures.reserve(leaves ? items.size() : 256);
+    const std::vector<int> bucketOf = assignToCodes(items, n, leaves ? 0 : L, figures, byCode);
     const long long start = DateKey(from), end = DateKey(to);
-    lastMonth_ = to.year() == year ? to.month() : 12;
     MoveScope scope;
     scope.year = year;
     scope.stores = stores;
@@ -95,7 +103,7 @@ void StockBalanceReport::Build(const QString& node, const QDate& from, const QDa
         if (m.item <= 0 || static_cast<size_t>(m.item) >= bucketOf.size()) return;
         int b = bucketOf[static_cast<size_t>(m.item)];
         if (b < 0) return;
-        Figures& k = figures_[static_cast<size_t>(b)];
+        Figures& k = figures[static_cast<size_t>(b)];
         Products x(m);
         const bool upToEnd = m.when <= end, before = m.when < start, inPeriod = m.when >= start && m.when <= end;
         if (upToEnd) {
@@ -143,6 +151,9 @@ void StockBalanceReport::Build(const QString& node, const QDate& from, const QDa
             if (x.qf.any) k.month[mo - 1][2] += static_cast<float>(x.qf.v);
         }
     }, p);
+    figures_ = std::move(figures);
+    byCode_ = std::move(byCode);
+    lastMonth_ = to.year() == year ? to.month() : 12;
     node_ = QString::fromStdString(n);
     leaves_ = leaves;
     built_ = true;
@@ -256,28 +267,15 @@ void StockStatusReport::Build(const QString& node, int store, bool batches, cons
     const int year = data::CurrentSession().LoginYear;
     const std::string n = data::toStd(node);
     const size_t L = static_cast<size_t>(LevelLength(node));
-    const bool top = n == "00000";
     ItemIndex items;
     items.Load(c_);
-    levels_.clear();
-    byCode_.clear();
-    batches_.clear();
-    std::vector<int> bucketOf(items.size(), -1);
+    // made aside: a failed or cancelled run leaves the figures shown before
+    std::vector<Level> levels;
+    std::unordered_map<std::string, size_t> byCode;
+    std::unordered_map<int, std::vector<Batch>> perItem;
+    const std::vector<int> bucketOf = assignToCodes(items, n, L, levels, byCode);
     std::vector<char> shown(items.size(), 0);
-    for (size_t id = 0; id < items.size(); ++id) {
-        const ItemInfo& x = items[static_cast<int>(id)];
-        if (!x.known || x.code.empty()) continue;
-        if (!top && x.code.compare(0, n.size(), n) != 0) continue;
-        std::string key = x.code.substr(0, L);
-        auto it = byCode_.find(key);
-        if (it == byCode_.end()) {
-            it = byCode_.emplace(key, levels_.size()).first;
-            levels_.emplace_back();
-            levels_.back().code = key;
-        }
-        bucketOf[id] = static_cast<int>(it->second);
-        shown[id] = x.parent == n;
-    }
+    for (size_t id = 0; id < items.size(); ++id) shown[id] = bucketOf[id] >= 0 && items[static_cast<int>(id)].parent == n;
     std::unordered_map<std::string, std::pair<int, size_t>> batchIndex;
     MoveScope scope;
     scope.year = year;
@@ -288,7 +286,7 @@ void StockStatusReport::Build(const QString& node, int store, bool batches, cons
         int b = bucketOf[static_cast<size_t>(m.item)];
         if (b < 0) return;
         Products x(m);
-        Level& k = levels_[static_cast<size_t>(b)];
+        Level& k = levels[static_cast<size_t>(b)];
         k.zsl.add(x.qf);
         k.zje.add(x.qfc);
         k.zsl1.add(x.af);
@@ -300,16 +298,19 @@ void StockStatusReport::Build(const QString& node, int store, bool batches, cons
             for (char ch : m.batch) key += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
             auto it = batchIndex.find(key);
             if (it == batchIndex.end()) {
-                auto& list = batches_[m.item];
+                auto& list = perItem[m.item];
                 it = batchIndex.emplace(key, std::make_pair(m.item, list.size())).first;
                 list.push_back({std::string(m.batch), null, {}, {}, {}});
             }
-            Batch& s = batches_[it->second.first][it->second.second];
+            Batch& s = perItem[it->second.first][it->second.second];
             s.zsl.add(x.qf);
             s.zje.add(x.qfc);
             s.zsl1.add(x.af);
         }
     }, p);
+    levels_ = std::move(levels);
+    byCode_ = std::move(byCode);
+    batches_ = std::move(perItem);
     node_ = node;
     store_ = store;
     batchMode_ = batches;

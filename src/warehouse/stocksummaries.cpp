@@ -189,26 +189,24 @@ void ListItemStock(engine::Connection& c, engine::Dataset& rows, const QString& 
                      [&](const data::RowCursor& r) { pending[static_cast<int>(r.integer(0))] = r.number(1); });
     const QStringList columns{"wp_sfxj varchar(1)", "sub_scph varchar(20)", "wp_no varchar(20)", "wp_xh varchar(100)", "wp_mc varchar(100)", "wp_gg varchar(100)",
                               "wp_jldw varchar(10)", "zsl decimal(38,4)", "zsl1 decimal(38,4)", "kysl decimal(38,4)", "zje decimal(38,8)", "wp_bz varchar(200)", "sub_wpid int"};
-    data::StartReportRows(c, rows, columns);
-    RowWriter out(rows, columns);
     struct Batch {
         std::string batch;
         bool null = false;
         Sum zsl, zsl1, zje, having;
     };
+    // the batches with stock, with their item's whole stock: written to the rows once the read is done
+    struct Kept {
+        int item;
+        Batch b;
+        Sum total;
+    };
+    std::vector<Kept> kept;
     std::vector<Batch> batches;
     int item = -1;
     Sum itemTotal;
     auto flushItem = [&]() {
-        const ItemInfo& x = items[item];
-        auto pend = pending.find(item);
-        Value available = itemTotal.any || pend != pending.end()
-                              ? Value::real(RoundScale(RoundScale(itemTotal.v, 4) - (pend == pending.end() ? 0.0 : pend->second), 4))
-                              : Value();
-        for (const Batch& b : batches)
-            if (RoundScale(b.having.v, 4) > 0)
-                out.add({text(x.flag), b.null ? Value() : text(b.batch), text(x.no), text(x.model), text(x.name), text(x.spec), text(x.unit), figure(b.zsl, 4),
-                         figure(b.zsl1, 4), available, figure(b.zje, 8), text(x.remark), Value::integer(item)});
+        for (Batch& b : batches)
+            if (RoundScale(b.having.v, 4) > 0) kept.push_back({item, std::move(b), itemTotal});
         batches.clear();
         itemTotal = Sum();
     };
@@ -242,6 +240,17 @@ void ListItemStock(engine::Connection& c, engine::Dataset& rows, const QString& 
         if (p && (++done & 8191) == 0 && !p(done, std::max(total, done))) throw ReportCancelled();
     });
     if (item >= 0) flushItem();
+    data::StartReportRows(c, rows, columns);
+    RowWriter out(rows, columns);
+    for (const Kept& k : kept) {
+        const ItemInfo& x = items[k.item];
+        auto pend = pending.find(k.item);
+        Value available = k.total.any || pend != pending.end()
+                              ? Value::real(RoundScale(RoundScale(k.total.v, 4) - (pend == pending.end() ? 0.0 : pend->second), 4))
+                              : Value();
+        out.add({text(x.flag), k.b.null ? Value() : text(k.b.batch), text(x.no), text(x.model), text(x.name), text(x.spec), text(x.unit), figure(k.b.zsl, 4),
+                 figure(k.b.zsl1, 4), available, figure(k.b.zje, 8), text(x.remark), Value::integer(k.item)});
+    }
     finish(rows, "wp_no ASC, sub_scph ASC");
 }
 

@@ -103,6 +103,22 @@ TEST(StockBalance, LevelsWarehousesAndTheChart) {
     EXPECT_EQ(m[2].balance, 132);
 }
 
+TEST(StockBalance, ACancelledRunKeepsWhatWasBuilt) {
+    ReportFixture fx;
+    StockBalanceReport r(fx.conn());
+    r.Build("00000", kMarch1, kMarch31, {});
+    long long seen = -1;
+    EXPECT_THROW(r.Build("00001", kMarch1, kMarch31, {}, false, [&](long long done, long long total) {
+        seen = total;
+        return false;
+    }), data::ReportCancelled);
+    EXPECT_EQ(seen, 11);   // the login year's lines
+    EXPECT_EQ(r.node(), "00000");
+    engine::Dataset rows;
+    r.Show(rows);
+    EXPECT_EQ(at(rows, "wp_ccbm", "00001", "qmsl"), "132");
+}
+
 TEST(StockBalance, FindFiltersTextsQuotedAndFigures) {
     ReportFixture fx;
     StockBalanceReport r(fx.conn());
@@ -296,7 +312,8 @@ TEST(StockReports, EachPassEqualsItsStatementForm) {
                      "sub_wpsl2", "bqfgrk", "bqcgrk", "qmsl", "qmsl1", "qmfzsl", "qmfzsl1"}};
     };
     std::vector<Case> cases = {
-        balance("00000", {}, false), balance("0000100001", {}, false), balance("00000", {1}, false), balance("00000", {}, true),
+        // two warehouses: their condition is bracketed, or the 2025 line of warehouse 1 would join in
+        balance("00000", {}, false), balance("0000100001", {}, false), balance("00000", {1}, false), balance("00000", {1, 2}, false), balance("00000", {}, true),
         {"库存状况", [&](engine::Dataset& d) { StockStatusReport r(c); r.Build("00000", 0, false); r.Show(d); }, [&] { return StockStatusReport::StatementForm("00000", 0, Y); },
          {"WP_CCBM"}, {"zsl", "zsl1", "zje"}},
         {"库存状况 one warehouse", [&](engine::Dataset& d) { StockStatusReport r(c); r.Build("0000100001", 2, false); r.Show(d); },

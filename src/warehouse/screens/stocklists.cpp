@@ -12,6 +12,7 @@
 #include "ui/tabs.h"
 #include "ui/trees.h"
 #include "warehouse/screens/stockreports.h"
+#include "warehouse/screens/reportparts.h"
 #include "warehouse/stockledger.h"
 #include "warehouse/stocksummaries.h"
 #include <QCheckBox>
@@ -30,29 +31,9 @@ using data::Tool;
 
 namespace warehouse {
 
+using namespace reportparts;
+
 namespace {
-
-const QString kQty = QStringLiteral("0.####");
-const QString kMoney = QStringLiteral("0.00");
-
-ui::GridColumn col(const char* field, const char* title, int width, const QString& format = QString(), bool sum = false) {
-    ui::GridColumn c;
-    c.field = QString::fromUtf8(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    c.format = format;
-    c.footerSum = sum;
-    return c;
-}
-
-QDate today() { return Tool ? Tool->ServerDate() : QDate::currentDate(); }
-
-QDateEdit* dateEdit(const QDate& d) {
-    auto* e = new QDateEdit(d);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return e;
-}
 
 struct Period {
     QDateEdit *from, *to;

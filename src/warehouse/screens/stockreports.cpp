@@ -1,4 +1,5 @@
 #include "warehouse/screens/stockreports.h"
+#include "warehouse/screens/reportparts.h"
 #include "core/helpers.h"
 #include "data/session.h"
 #include "data/sqlliteral.h"
@@ -32,29 +33,9 @@ using data::Tool;
 
 namespace warehouse {
 
+using namespace reportparts;
+
 namespace {
-
-const QString kQty = QStringLiteral("0.####");
-const QString kMoney = QStringLiteral("0.00");
-
-ui::GridColumn col(const char* field, const char* title, int width, const QString& format = QString(), bool sum = false) {
-    ui::GridColumn c;
-    c.field = QString::fromUtf8(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    c.format = format;
-    c.footerSum = sum;
-    return c;
-}
-
-QDateEdit* dateEdit(const QDate& d) {
-    auto* e = new QDateEdit(d);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return e;
-}
-
-QDate today() { return Tool ? Tool->ServerDate() : QDate::currentDate(); }
 
 // "仓库:" lists: every warehouse (the first item "全部仓库" when asked), the id as item data
 void fillStores(QComboBox* box, bool all, const QString& where = QString()) {
