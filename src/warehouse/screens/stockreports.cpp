@@ -194,12 +194,12 @@ Tfrm_kchzb::Tfrm_kchzb(QWidget* parent) : ListScreen(QStringLiteral("库存收�
     std::vector<ui::GridColumn> cols = {
         col("wp_sfxj", "下级否", 46),          col("wp_tj", "等级", 46),          col("wp_no", "物品编号", 110),           col("wp_mc", "品名", 110),
         col("wp_xh", "型号", 70),              col("wp_gg", "规格", 80),          col("wp_jldw", "计量单位", 56),          col("wp_fzdw", "辅助单位", 56),
-        col("sqjys", "上期|数量", 80, kQty, true), col("sqfzs", "上期|辅助数量", 70, kQty, true), col("sqjys1", "上期|余额", 90, kMoney, true),
-        col("bqrks", "本期入库|入库数量", 80, kQty, true), col("bqcgrk", "本期入库|采购入库", 70, kQty, true), col("bqfgrk", "本期入库|返工入库数量", 70, kQty, true),
-        col("bqrkfzs", "本期入库|入库辅助数量", 70, kQty, true), col("sub_wpsly", "本期入库|盘盈数量", 70, kQty, true), col("sub_wpsly1", "本期入库|盘盈辅助数量", 70, kQty, true),
-        col("bqrks1", "本期入库|入库金额", 90, kMoney, true), col("bqcks", "本期出库|出库数量", 80, kQty, true), col("bqckfzs", "本期出库|出库辅助数量", 70, kQty, true),
-        col("sub_wpsl2", "本期出库|返工数量", 70, kQty, true), col("sub_wpsls", "本期出库|盘亏数量", 70, kQty, true), col("sub_wpsls1", "本期出库|盘亏辅助数量", 70, kQty, true),
-        col("bqcks1", "本期出库|金额", 90, kMoney, true), col("qmsl", "期末|数量", 80, kQty, true), col("qmfzsl1", "期末|辅助数量", 70, kQty, true),
+        col("sqjys", "上期|数量", 80, kQty, true), col("sqfzs", "上期|辅助数量", 86, kQty, true), col("sqjys1", "上期|余额", 90, kMoney, true),
+        col("bqrks", "本期入库|入库数量", 80, kQty, true), col("bqcgrk", "本期入库|采购入库", 86, kQty, true), col("bqfgrk", "本期入库|返工入库数量", 86, kQty, true),
+        col("bqrkfzs", "本期入库|入库辅助数量", 86, kQty, true), col("sub_wpsly", "本期入库|盘盈数量", 86, kQty, true), col("sub_wpsly1", "本期入库|盘盈辅助数量", 86, kQty, true),
+        col("bqrks1", "本期入库|入库金额", 90, kMoney, true), col("bqcks", "本期出库|出库数量", 80, kQty, true), col("bqckfzs", "本期出库|出库辅助数量", 86, kQty, true),
+        col("sub_wpsl2", "本期出库|返工数量", 86, kQty, true), col("sub_wpsls", "本期出库|盘亏数量", 86, kQty, true), col("sub_wpsls1", "本期出库|盘亏辅助数量", 86, kQty, true),
+        col("bqcks1", "本期出库|金额", 90, kMoney, true), col("qmsl", "期末|数量", 80, kQty, true), col("qmfzsl1", "期末|辅助数量", 86, kQty, true),
         col("qmsl1", "期末|金额", 90, kMoney, true),
     };
     grid()->setColumns(cols);
