@@ -164,6 +164,7 @@ GO
 -- Keys compare without case: "ZPD" (assembled products) and "zpd" (consumed parts) share one row.
 --   BSD       BS    3  生产报损单
 --   BYD       BY    3  生产报溢单
+--   CGDD      CG    3  采购订单
 --   CGRKD     CGRK  3  采购入库（按采购订单）
 --   DHD       DH    3  调换单及其两张库存单
 --   FHTZD     FH    3  发货通知单
@@ -191,6 +192,7 @@ GO
 --   RKD1      SR    5  生产工序入库、报废料入库、深浅圈入库
 INSERT INTO XT_JS(js_tb, js_zy, js_hm) VALUES ('BSD', 'BS', 20250101000);
 INSERT INTO XT_JS(js_tb, js_zy, js_hm) VALUES ('BYD', 'BY', 20250101000);
+INSERT INTO XT_JS(js_tb, js_zy, js_hm) VALUES ('CGDD', 'CG', 20250101000);
 INSERT INTO XT_JS(js_tb, js_zy, js_hm) VALUES ('CGRKD', 'CGRK', 20250101000);
 INSERT INTO XT_JS(js_tb, js_zy, js_hm) VALUES ('DHD', 'DH', 20250101000);
 INSERT INTO XT_JS(js_tb, js_zy, js_hm) VALUES ('FHTZD', 'FH', 20250101000);

@@ -4,6 +4,7 @@
 
 namespace admin {
 
+// An operator or staff member with their rights and login values (table kh_yhyinfo).
 class Tkh_yhyinfo : public core::TRecord {
 public:
     static const core::TableDef& Def();

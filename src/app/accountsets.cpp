@@ -29,6 +29,8 @@ Tfrm_ztgl::Tfrm_ztgl(QWidget* parent) : QDialog(parent), ui_(new Ui::Tfrm_ztgl) 
     connect(ui_->btnConnect, &QPushButton::clicked, this, &Tfrm_ztgl::connectionSettings);
     connect(ui_->grid, &ui::DataGrid::rowDoubleClicked, this, &Tfrm_ztgl::choose);
     ReopenList();
+    // the arrows choose an account set, Enter takes it
+    ui_->grid->view()->setFocus();
 }
 
 Tfrm_ztgl::~Tfrm_ztgl() { conn_.close(); }
@@ -103,11 +105,14 @@ void Tfrm_ztgl::connectionSettings() {
 
 // ---------- creation ----------
 
-Tfrm_newzt::Tfrm_newzt(engine::Connection& master, QWidget* parent) : QDialog(parent), ui_(new Ui::Tfrm_newzt), master_(master) {
+Tfrm_newzt::Tfrm_newzt(engine::Connection& master, QWidget* parent) : EditDialog(parent), ui_(new Ui::Tfrm_newzt), master_(master) {
     ui_->setupUi(this);
     ui::EnterMovesFocus(this);
     connect(ui_->btnOk, &QPushButton::clicked, this, &Tfrm_newzt::create);
     connect(ui_->btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    setQuestion(QStringLiteral("账套还没有创建，是否创建?"));
+    setSaver([this]() { create(); return result() == QDialog::Accepted; });
+    watchInputs();
 }
 
 Tfrm_newzt::~Tfrm_newzt() = default;
@@ -148,7 +153,7 @@ Tfrm_ztdel::~Tfrm_ztdel() = default;
 
 // ---------- connection ----------
 
-Tfrm_cnn::Tfrm_cnn(engine::Connection& master, QWidget* parent) : QDialog(parent), ui_(new Ui::Tfrm_cnn), master_(master) {
+Tfrm_cnn::Tfrm_cnn(engine::Connection& master, QWidget* parent) : EditDialog(parent), ui_(new Ui::Tfrm_cnn), master_(master) {
     ui_->setupUi(this);
     ui::EnterMovesFocus(this);
     try {
@@ -161,6 +166,8 @@ Tfrm_cnn::Tfrm_cnn(engine::Connection& master, QWidget* parent) : QDialog(parent
     }
     connect(ui_->btnSave, &QPushButton::clicked, this, &Tfrm_cnn::save);
     connect(ui_->btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    setSaver([this]() { save(); return result() == QDialog::Accepted; });
+    watchInputs();
 }
 
 Tfrm_cnn::~Tfrm_cnn() = default;

@@ -3,12 +3,14 @@
 #include "engine/connection.h"
 #include "engine/dataset.h"
 #include <QDialog>
+#include "ui/editdialog.h"
 #include <memory>
 
 namespace Ui { class Tfrm_ztgl; class Tfrm_newzt; class Tfrm_ztdel; class Tfrm_cnn; }
 
 namespace app {
 
+// "账套管理": the account-set window at start-up.
 class Tfrm_ztgl : public QDialog {
     Q_OBJECT
 public:
@@ -29,7 +31,8 @@ private:
     engine::Dataset list_;
 };
 
-class Tfrm_newzt : public QDialog {
+// "数据库创建": a new account set from a template.
+class Tfrm_newzt : public ui::EditDialog {
     Q_OBJECT
 public:
     Tfrm_newzt(engine::Connection& master, QWidget* parent = nullptr);
@@ -40,6 +43,7 @@ private:
     engine::Connection& master_;
 };
 
+// "删除账套": the login check before an account set leaves the list.
 class Tfrm_ztdel : public QDialog {
     Q_OBJECT
 public:
@@ -49,7 +53,8 @@ private:
     std::unique_ptr<Ui::Tfrm_ztdel> ui_;
 };
 
-class Tfrm_cnn : public QDialog {
+// "数据连接": the server connection settings.
+class Tfrm_cnn : public ui::EditDialog {
     Q_OBJECT
 public:
     Tfrm_cnn(engine::Connection& master, QWidget* parent = nullptr);

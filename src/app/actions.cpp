@@ -251,6 +251,10 @@ const std::vector<NavArea>& NavigationAreas() {
         }, {{"采购报表", {
             act("委外加工汇总表", "act_whjghzb"), act("外协单位库存结存报表", "act_wxdwkcpb"), act("委外单位收发存报表", "act_wxdwsfcpb"),
             act("委外超期交货报警", "act_whcqjhpj"), act("调整单汇总表", "act_whdzhzb"),
+        }}, {"进货管理", {
+            scr("采购订单管理", {"Tfrm_cgddgl", "采购订单管理", "", "tab:采购订单管理"}),
+            scr("采购入库单", {"Tfrm_cgrkddj", "其他入库单", "", "modal"}),
+            scr("采购单据管理", {"Tfrm_cgdjlist", "采购单据管理", "", "tab:采购单据管理"}),
         }}}},
         {"生产管理", "applications-engineering", {
             act("生产任务单制订", "act_scrwdzd", false, "document-new"), act("生产任务单管理", "act_scrwd", false, "x-office-spreadsheet"),
@@ -303,12 +307,12 @@ static bool rightGranted(const QString& right) {
     if (right.isEmpty()) return true;
     if (right == QLatin1String("00")) {
         if (data::CurrentSession().operatorNumber == QLatin1String("00")) return true;
-        TKWRTOOL::Inform(QStringLiteral("无权限"), QStringLiteral("提示"));
+        TKWRTOOL::Inform(core::NoRightText(right), QStringLiteral("提示"));
         return false;
     }
     if (right == QLatin1String("whgl") || right == QLatin1String("whck")) {
         bool ok = admin::CurrentOperator && (right == QLatin1String("whgl") ? admin::CurrentOperator->whgl : admin::CurrentOperator->whck);
-        if (!ok) TKWRTOOL::Inform(QStringLiteral("无权限"), QStringLiteral("提示"));
+        if (!ok) TKWRTOOL::Inform(core::NoRightText(right), QStringLiteral("提示"));
         return ok;
     }
     return core::RequireRight(right);
@@ -365,6 +369,35 @@ bool RunAction(const QString& name, QWidget* mainWindow, QTabWidget* tabs) {
     const ActionDef* a = FindAction(name);
     if (!a) return false;
     return OpenScreen(a->screen, mainWindow, tabs);
+}
+
+bool EntryOpens(const Entry& e) {
+    const ScreenRef* s = &e.screen;
+    if (e.action && *e.action) {
+        const ActionDef* a = FindAction(QString::fromUtf8(e.action));
+        if (!a) return false;
+        s = &a->screen;
+    }
+    const QString cls = QString::fromUtf8(s->cls), right = QString::fromUtf8(s->right);
+    bool built = cls.startsWith(QStringLiteral("link:")) ? (core::FindLink(cls.mid(5)) && core::FindLink(cls.mid(5))->handler) : static_cast<bool>(ui::FindScreen(cls));
+    if (!built) return false;
+    if (right.isEmpty()) return true;
+    if (right == QLatin1String("00")) return data::CurrentSession().operatorNumber == QLatin1String("00");
+    if (right == QLatin1String("whgl")) return admin::CurrentOperator && admin::CurrentOperator->whgl;
+    if (right == QLatin1String("whck")) return admin::CurrentOperator && admin::CurrentOperator->whck;
+    return core::HasRight(data::CurrentSession().operatorKey, right);
+}
+
+int FirstOpenArea() {
+    const auto& areas = NavigationAreas();
+    for (int i = 0; i < static_cast<int>(areas.size()); ++i) {
+        for (const Entry& e : areas[i].buttons)
+            if (!e.hidden && EntryOpens(e)) return i;
+        for (const NavGroup& g : areas[i].groups)
+            for (const Entry& e : g.links)
+                if (!e.hidden && EntryOpens(e)) return i;
+    }
+    return 0;
 }
 
 bool RunEntry(const Entry& e, QWidget* mainWindow, QTabWidget* tabs) {

@@ -45,6 +45,10 @@ const std::vector<NavArea>& NavigationAreas();
 // Runs an entry: right check, screen creation, showing as the entry says. False when refused or
 // not available.
 bool RunEntry(const Entry& e, QWidget* mainWindow, QTabWidget* tabs);
+// Whether an entry would open a screen for the operator (built, and the right held), asking nothing.
+bool EntryOpens(const Entry& e);
+// The navigation area that holds the operator's first screen that opens (0 when none does).
+int FirstOpenArea();
 bool RunAction(const QString& name, QWidget* mainWindow, QTabWidget* tabs);
 bool OpenScreen(const ScreenRef& s, QWidget* mainWindow, QTabWidget* tabs);
 

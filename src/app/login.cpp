@@ -1,4 +1,6 @@
 #include "app/login.h"
+#include "admin/screens/operators.h"
+#include "data/session.h"
 #include "admin/login.h"
 #include "data/apperror.h"
 #include "data/tool.h"
@@ -45,6 +47,12 @@ void Tfrm_login::login() {
         return;
     }
     accept();
+    // an administrator without a password is offered to set one now (it can wait)
+    if (data::CurrentSession().operatorNumber == QLatin1String("00") && ui_->edPass->text().isEmpty() &&
+        TKWRTOOL::Confirm(QStringLiteral("管理员还没有设置密码，现在设置吗?"))) {
+        admin::Tfrm_czypsxg dlg(this);
+        dlg.exec();
+    }
 }
 
 } // namespace app

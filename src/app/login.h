@@ -7,6 +7,7 @@ namespace Ui { class Tfrm_login; }
 
 namespace app {
 
+// "登录": the login window.
 class Tfrm_login : public QDialog {
     Q_OBJECT
 public:

@@ -8,8 +8,6 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -19,9 +17,7 @@ int main(int argc, char** argv) {
     QApplication::setFont(font);
     QIcon::setThemeName(QStringLiteral("Adwaita"));
     QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
-    // the standard dialogs (files, printing, colours) speak Chinese too
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) QApplication::installTranslator(&qtTexts);
+    ui::InstallChinese();
     ui::InstallDialogs();
     data::InstallFirstStart();
 

@@ -185,7 +185,8 @@ QWidget* Tfrm_main::buildNavigation() {
         stack->addWidget(scroll);
     }
     connect(areas, &QListWidget::currentRowChanged, stack, &QStackedWidget::setCurrentIndex);
-    areas->setCurrentRow(0);
+    // the area of the operator's first screen that opens: a storekeeper starts at the warehouse
+    areas->setCurrentRow(FirstOpenArea());
     l->addWidget(areas);
     l->addWidget(stack, 1);
     return root;

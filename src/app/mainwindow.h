@@ -9,6 +9,7 @@ class QListWidget;
 
 namespace app {
 
+// The main window: menus, navigation page, toolbar and the tab pages screens dock into.
 class Tfrm_main : public QMainWindow {
     Q_OBJECT
 public:

@@ -6,6 +6,9 @@
 #include "core/links.h"
 #include "master/screens/items.h"
 #include "master/screens/lists.h"
+#include "purchasing/screens/purchasedocs.h"
+#include "production/screens/routes.h"
+#include "production/screens/taskorders.h"
 #include "warehouse/screens/otherdocs.h"
 #include "warehouse/screens/stockreports.h"
 #include <QScreen>
@@ -18,6 +21,9 @@ void RegisterAllScreens() {
     master::RegisterItemScreens();
     master::RegisterListScreens();
     warehouse::RegisterOtherDocumentScreens();
+    purchasing::RegisterPurchasingScreens();
+    production::RegisterRouteScreens();
+    production::RegisterTaskOrderScreens();
     warehouse::RegisterStockReportScreens();
 }
 

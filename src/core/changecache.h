@@ -7,6 +7,7 @@
 
 namespace core {
 
+// The change counters that tell clients to reload their item and stock caches (table sys_bdzlk).
 class Tsys_bdzlk {
 public:
     explicit Tsys_bdzlk(engine::Connection* c);

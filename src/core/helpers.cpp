@@ -2,6 +2,7 @@
 #include "data/apperror.h"
 #include "data/sqlliteral.h"
 #include "data/tdm.h"
+#include <cmath>
 
 using data::SqlText;
 using data::TKWRTOOL;
@@ -16,9 +17,23 @@ bool HasRight(int operatorKey, const QString& code) {
     return q.recordCount() > 0 && q.value(0, 0).toInt() != 0;
 }
 
+QString NoRightText(const QString& code) {
+    QString name;
+    if (code == QLatin1String("00")) name = QStringLiteral("系统管理员");
+    else if (code == QLatin1String("whgl")) name = QStringLiteral("委外管理");
+    else if (code == QLatin1String("whck")) name = QStringLiteral("委外出库");
+    else if (Tool) {
+        engine::Dataset q;
+        Tool->OpenSql(q, QStringLiteral("select qxmc from sys_qxb where frmmc = ") + SqlText(code));
+        if (!q.isEmpty()) name = data::CellText(q, 0, "qxmc");
+    }
+    return QStringLiteral("无权限\n（需要权限：") + (code == QLatin1String("00") || code.startsWith(QLatin1String("wh")) ? name : code + QLatin1Char(' ') + name) +
+           QStringLiteral("）");
+}
+
 bool RequireRight(const QString& code) {
     if (HasRight(data::CurrentSession().operatorKey, code)) return true;
-    TKWRTOOL::Inform(QStringLiteral("无权限"), QStringLiteral("提示"));
+    TKWRTOOL::Inform(NoRightText(code), QStringLiteral("提示"));
     return false;
 }
 
@@ -103,6 +118,20 @@ int NextSequenceId(const QString& table, const QString& column) {
         Tool->ExecSql(QStringLiteral(" update sys_js set js=js+1 where bm = ") + SqlText(table));
         return js + 1;
     });
+}
+
+double RoundTo(double v, int decimals) {
+    double scale = std::pow(10.0, decimals);
+    // the product of a four-place price and quantity is exact at eight places
+    double exact = std::round(v * 1e8) / 1e8;
+    double r = std::round(exact * scale) / scale;
+    return r == 0 ? 0.0 : r;
+}
+
+QString ItemSearchCondition(const QString& text) {
+    QString like = data::SqlLikeText(text.trimmed());
+    return QStringLiteral(" and (wp_no like ") + like + QStringLiteral(" or wp_mc like ") + like + QStringLiteral(" or isnull(wp_gg,'') like ") + like +
+           QStringLiteral(" or isnull(wp_xh,'') like ") + like + QStringLiteral(" or wp_wlsx in (select lbbh from jc_wllb where lbmc like ") + like + QStringLiteral("))");
 }
 
 QString LowestFreeChildCode(data::TKWRTOOL& tool, const QString& usedCodesSql, const QString& base) {

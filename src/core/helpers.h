@@ -13,6 +13,9 @@ namespace core {
 bool HasRight(int operatorKey, const QString& code);
 // "无权限" and false without the right (the caller abandons its action).
 bool RequireRight(const QString& code);
+// "无权限" with the right that is missing on a second line: its code and its name in the catalogue
+// ("00": the administrator's; "whgl"/"whck": the named outsourcing rights).
+QString NoRightText(const QString& code);
 
 // Raises "错误:" + the reasons when the date is in a closed month or outside an open fiscal year.
 void CheckDateOpen(const QDate& date);
@@ -29,10 +32,18 @@ int NextSequenceId(const QString& table, const QString& column);
 // statement's first column does not hold; empty when all are taken.
 QString LowestFreeChildCode(data::TKWRTOOL& tool, const QString& usedCodesSql, const QString& base);
 
+// The quick item search "物品供选": " and (…)" matching items whose number, name, specification or
+// model contains the text, or whose category's name does (the text quoted).
+QString ItemSearchCondition(const QString& text);
+
 double PendingDeliveryQty(int item);
 int WarehouseIdByName(const QString& name);
 // mode 1: the process's hourly rate; mode 0: the rate of the item's route for the process.
 double PieceRate(int mode, const QString& process, int item);
+// Half away from zero at the given decimals, as the books round (money: 2).
+double RoundTo(double v, int decimals);
+inline double RoundMoney(double v) { return RoundTo(v, 2); }
+
 // Posts both datasets when they are being edited, then drops the lines' filter.
 void PostPending(engine::Dataset& header, engine::Dataset& lines);
 

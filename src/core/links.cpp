@@ -30,7 +30,7 @@ QVariant FollowLink(const QString& name, const QVariant& key, int kind) {
     if (!e) return {};
     if (e->right == QStringLiteral("00")) {
         if (data::CurrentSession().operatorNumber != QStringLiteral("00")) {
-            data::TKWRTOOL::Inform(QStringLiteral("无权限"), QStringLiteral("提示"));
+            data::TKWRTOOL::Inform(NoRightText(e->right), QStringLiteral("提示"));
             return {};
         }
     } else if (!e->right.isEmpty() && !RequireRight(e->right)) {
@@ -57,12 +57,20 @@ void DeclareLinks() {
         {"purchase management", "", "采购管理"},
         {"open purchase order", "02.08", "采购单"},
         {"open purchase receipt", "02.09", "采购入库单"},
+        {"open purchasing document", "", "采购单据"},
+        {"open other receipt", "", "其他入库单"},
+        {"open other issue", "", "其他出库单"},
         {"operators", "00", "业务员管理"},
         {"partner register", "01.07", "单位资料管理"},
         {"process register", "01.02", "工序管理"},
         {"item manager", "01.04", "物品管理"},
         {"look up customer", "", "单位登记"},
         {"look up finished product", "", "物品供选"},
+        {"item route", "", "工序管理"},
+        {"item rates", "", "定额明细表"},
+        {"rate export", "", "定额导出"},
+        {"process line sheet", "", "部件生产单"},
+        {"batch search", "", "批号查询"},
     };
     for (auto& l : links)
         if (!FindLink(QString::fromUtf8(l.name))) RegisterLink(QString::fromUtf8(l.name), QString::fromUtf8(l.right), QString::fromUtf8(l.screen));

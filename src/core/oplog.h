@@ -5,6 +5,7 @@
 
 namespace core {
 
+// An operation log entry (table XT_RZJL).
 class TXT_RZJL : public TRecord {
 public:
     static const TableDef& Def();

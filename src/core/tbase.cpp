@@ -81,6 +81,24 @@ void TRecord::Load(const QVariant& key) {
     LoadFromQuery(q);
 }
 
+void TRecord::assignFrom(const engine::Dataset& d, int row, const QStringList& except) {
+    for (size_t i = 0; i < def_.columns.size(); ++i) {
+        if (static_cast<int>(i) == def_.keyIndex) continue;
+        const QString& name = def_.columns[i].name;
+        if (except.contains(name, Qt::CaseInsensitive)) continue;
+        int f = d.fieldIndex(data::toStd(name));
+        if (f < 0) continue;
+        engine::Value v = d.value(row, f);
+        switch (def_.columns[i].type) {
+        case Col::Int: set(name, static_cast<int>(v.toInt())); break;
+        case Col::Float: set(name, v.toDouble()); break;
+        case Col::Bool: set(name, v.toInt() != 0 || v.toString() == "True"); break;
+        case Col::Text: set(name, data::fromStd(v.toString())); break;
+        case Col::Date: set(name, data::DateOf(v)); break;
+        }
+    }
+}
+
 void TRecord::LoadFromQuery(engine::Dataset& q, bool close) {
     if (q.recordCount() != 1) return;
     isLoaded_ = true;

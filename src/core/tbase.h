@@ -26,6 +26,7 @@ struct TableDef {
     int keyIndex = -1;
 };
 
+// The base of every business object: check, write and follow up one row.
 class Tbase {
 public:
     explicit Tbase(engine::Connection* connection);
@@ -71,6 +72,9 @@ public:
     void LoadFromQuery(engine::Dataset& d, bool close = true);
     // 0: read the row again by the key and mark it existing; 1: when nothing was loaded, become a new object.
     void Reload(int mode);
+    // Copies the columns of the class that a dataset row holds (by name), except the key and the
+    // columns named in `except`; a document's lines are handed over this way.
+    void assignFrom(const engine::Dataset& d, int row, const QStringList& except = {});
 
     const TableDef& def() const { return def_; }
     QVariant value(const QString& column) const;

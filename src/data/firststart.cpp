@@ -1,11 +1,17 @@
 #include "data/firststart.h"
+#include "data/sqlliteral.h"
+#include "data/tool.h"
 #include "engine/connection.h"
 #include "engine/dataset.h"
 #include "engine/errors.h"
+#include "engine/server.h"
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace data {
+
+namespace fs = std::filesystem;
 
 const char* MasterTablesSql() {
     return "create table MYCWZT (DBNAME varchar(20) collate Chinese_PRC_CI_AS null, DELZT tinyint null, "
@@ -17,37 +23,93 @@ const char* MasterTablesSql() {
            "on [PRIMARY] textimage_on [PRIMARY]";
 }
 
-static void prepare(engine::Server& server) {
-    namespace fs = std::filesystem;
-    if (fs::path(server.directory()) != fs::path(engine::defaultDataDirectory()).lexically_normal()) return;
+namespace {
+
+// Present in the data directory while a first start is under way.
+std::string markerOf(const std::string& dir) { return (fs::path(dir) / "firststart.pending").string(); }
+
+std::string literal(const std::string& text) { return toStd(SqlText(fromStd(text))); }
+
+bool hasTable(engine::Connection& m, const std::string& name) {
+    try {
+        m.scalar("select count(*) from " + name + " where 1 = 0");
+        return true;
+    } catch (const engine::SqlError&) {
+        return false;
+    }
+}
+
+void openMaster(engine::Connection& m, const std::string& dir) { m.open("Initial Catalog=master;Data Source=" + dir); }
+
+// Runs the first start, reporting a failure on standard error: the program starts all the same.
+void completeReporting(const std::string& dir, const std::string& templateFile) {
+    try {
+        CompleteFirstStart(dir, templateFile);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "The first start could not prepare the server: %s\n", e.what());
+    }
+}
+
+bool isDefaultServer(const std::string& dir) {
+    return fs::path(dir) == fs::path(engine::defaultDataDirectory()).lexically_normal();
+}
+
+} // namespace
+
+bool FirstStartPending(const std::string& dir) {
+    if (fs::exists(markerOf(dir)) || !fs::exists(fs::path(dir) / "master.mdf")) return true;
     engine::Connection m;
-    m.open("Initial Catalog=master;Data Source=" + server.directory());
+    openMaster(m, dir);
+    return !hasTable(m, "MYCWZT");
+}
+
+void CompleteFirstStart(const std::string& dir, const std::string& templateFile) {
+    engine::Connection m;
+    openMaster(m, dir);
+    std::string marker = markerOf(m.server().directory());
+    {
+        std::ofstream out(marker);
+        if (!out) throw std::runtime_error("cannot write " + marker);
+    }
     std::string sql = MasterTablesSql();
     size_t go = sql.find("\nGO\n");
-    m.execute(sql.substr(0, go));
-    m.execute(sql.substr(go + 4));
-    std::string tpl = engine::programDirectory() + "YSTPLBASE";
-    if (!fs::exists(tpl)) {
-        std::fprintf(stderr, "The demonstration template %s is missing: no demonstration account set was made.\n", tpl.c_str());
+    if (!hasTable(m, "MYCWZT")) m.execute(sql.substr(0, go));
+    if (!hasTable(m, "his_file")) m.execute(sql.substr(go + 4));
+    if (!fs::exists(templateFile)) {
+        std::fprintf(stderr, "The demonstration template %s is missing: no demonstration account set was made.\n", templateFile.c_str());
         return;
     }
-    engine::Dataset files;
-    files.open(m, "RESTORE FILELISTONLY FROM DISK = '" + tpl + "'");
-    std::string dataName = files.value(0, 0).toString(), logName = files.value(1, 0).toString();
-    std::string app = engine::programDirectory();
-    m.execute(std::string("  RESTORE DATABASE  ") + kDemoDatabase + " FROM DISK = '" + tpl + "'  WITH MOVE '" + dataName + "' TO '" + app +
-              kDemoDatabase + ".mdf', MOVE '" + logName + "' TO '" + app + kDemoDatabase + ".ldf'");
-    m.execute(std::string("insert into MYCWZT(dbname,fullname) values('") + kDemoDatabase + "','" + kDemoFullName + "')");
+    if (!m.server().find(kDemoDatabase)) {
+        // an interrupted restore may have left its file behind, never registered: it is replaced
+        engine::Dataset files;
+        files.open(m, "RESTORE FILELISTONLY FROM DISK = " + literal(templateFile));
+        std::string dataName = files.value(0, 0).toString(), logName = files.value(1, 0).toString();
+        const std::string target = engine::programDirectory() + kDemoDatabase;
+        std::string restore = "  RESTORE DATABASE  ";
+        restore += kDemoDatabase;
+        restore += " FROM DISK = " + literal(templateFile);
+        restore += "  WITH REPLACE, MOVE " + literal(dataName) + " TO " + literal(target + ".mdf");
+        restore += ", MOVE " + literal(logName) + " TO " + literal(target + ".ldf");
+        m.execute(restore);
+    }
+    if (m.scalar("select count(*) from MYCWZT where dbname = " + literal(kDemoDatabase)).toInt() == 0)
+        m.execute("insert into MYCWZT(dbname,fullname) values(" + literal(kDemoDatabase) + "," + literal(kDemoFullName) + ")");
+    fs::remove(marker);
 }
 
 void InstallFirstStart() {
-    engine::Server::setInitializer([](engine::Server& s) {
-        try {
-            prepare(s);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "The first start could not prepare the server: %s\n", e.what());
-        }
+    const std::string templateFile = engine::programDirectory() + "YSTPLBASE";
+    engine::Server::setInitializer([templateFile](engine::Server& s) {
+        if (isDefaultServer(s.directory())) completeReporting(s.directory(), templateFile);
     });
+    // a server made before, whose first start was cut short, is completed now
+    const std::string dir = fs::path(engine::defaultDataDirectory()).lexically_normal().string();
+    if (!fs::exists(fs::path(dir) / "master.mdf")) return;
+    try {
+        if (FirstStartPending(dir)) completeReporting(dir, templateFile);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "The first start could not look at the server: %s\n", e.what());
+    }
 }
 
 } // namespace data

@@ -1,9 +1,12 @@
 #pragma once
 // The first start on the embedded default server: the server's master tables of the program and
 // the demonstration account set, so that a newcomer's first start shows it.
+#include <string>
+
 namespace data {
 
 // Registers the set-up with the engine; call once at program start, before the first connection.
+// A default server whose first start was interrupted is completed here.
 void InstallFirstStart();
 
 // Name and full name of the demonstration account set made at the first start.
@@ -12,5 +15,15 @@ inline constexpr const char* kDemoFullName = "演示";
 
 // The statements that create MYCWZT and his_file in master (a failure means they exist).
 const char* MasterTablesSql();
+
+// Whether the server in the data directory still has its first start to complete: a new server,
+// one whose first start was interrupted, or one without the program's account-set list.
+bool FirstStartPending(const std::string& dataDirectory);
+
+// The first start of the server in the data directory: the master tables, then the demonstration
+// account set restored from the template backup and listed. A step already done is skipped, and
+// the server remembers that its first start is under way until every step is done, so that an
+// interrupted first start is completed by the next. Throws on a failure (the next start retries).
+void CompleteFirstStart(const std::string& dataDirectory, const std::string& templateFile);
 
 } // namespace data

@@ -10,6 +10,7 @@ public:
         std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
     }
     bool confirm(const QString&) override { return false; }
+    int choose(const QString&, const QStringList&) override { return -1; }
     void showWait(const QString&) override {}
     void hideWait() override {}
 };

@@ -10,6 +10,7 @@
 
 namespace data {
 
+// The data module: the main connection to the account set and the fiscal years.
 class TDM {
 public:
     TDM(QString exeName, QString fileVersion);

@@ -11,6 +11,12 @@
 
 namespace data {
 
+// Length of a text in characters, as a column's length counts it.
+int TextLength(const QString& text);
+// The first characters of a text, at most length of them (0: all).
+QString ClipText(const QString& text, int length);
+
+// The tool object: SQL execution, literals, dates, messages, settings and grid conveniences.
 class TKWRTOOL {
 public:
     explicit TKWRTOOL(engine::Connection* connection) : conn_(connection) {}
@@ -25,6 +31,9 @@ public:
     QDateTime ServerDateTime();
     std::pair<QString, QString> BackupLogicalNames(const QString& file);
     const QString& LastError() const { return lastError_; }
+    // Characters a text column of the table holds; 0 when it holds any length (or is no text column).
+    // Inputs take their lengths from here, so that a clerk is stopped before the server refuses a text.
+    int ColumnLength(const QString& table, const QString& column) const;
 
     // SQL literals
     static QString SqlDate(const QDate& date);        // 'yyyy-MM-dd' or null
@@ -50,6 +59,8 @@ public:
     // messages
     static void Inform(const QString& text, const QString& caption = QStringLiteral("提示"));
     static bool Confirm(const QString& text, int ask = 1);
+    // A question with its own answers; the index chosen, -1 when closed without one.
+    static int Choose(const QString& text, const QStringList& answers);
     static void ShowWait(const QString& text);
     static void HideWait();
 

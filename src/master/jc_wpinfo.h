@@ -4,6 +4,7 @@
 
 namespace master {
 
+// An item of the item tree (table JC_WPINFO): codes, moves, rates copied from its route.
 class TJC_WPINFO : public core::TRecord {
 public:
     static const core::TableDef& Def();
@@ -37,6 +38,13 @@ QString FirstFreeCode(data::TKWRTOOL& tool, const QString& parentCode);
 // The number's prefixes up to its first, second and third ".".
 void NumberPrefixes(const QString& number, QString& lb1, QString& lb2, QString& lb3);
 
+// The piece rates (JC_GXDEINFO) of the items on a route made again from its steps: the rows of one
+// item (or of every item on the route when 0) for one process (or every process when empty) are
+// deleted, then one row per (item, process) is inserted with the rate of the process's first step,
+// so a route that holds a process twice never gives an item two rows for it.
+void RegenerateRouteRates(data::TKWRTOOL& tool, int route, int item = 0, const QString& process = QString());
+
+// An item category (table JC_WLLB).
 class TJC_WLLB : public core::TRecord {
 public:
     static const core::TableDef& Def();
@@ -47,6 +55,7 @@ protected:
     void CheckDelete() override;
 };
 
+// An item merged into another one (table JC_HPWPINFO).
 class TJC_HPWPINFO : public core::TRecord {
 public:
     static const core::TableDef& Def();

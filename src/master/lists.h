@@ -5,6 +5,7 @@
 
 namespace master {
 
+// A partner: customer, supplier or processor, in its code tree (table JC_DWINFO).
 class TJC_DWINFO : public core::TRecord {
 public:
     static const core::TableDef& Def();
@@ -23,6 +24,7 @@ private:
     void reflagParent(const QString& parent);
 };
 
+// A warehouse (table JC_CKINFO).
 class TJC_CKINFO : public core::TRecord {
 public:
     static const core::TableDef& Def();
@@ -33,6 +35,7 @@ protected:
     void CheckDelete() override;
 };
 
+// A worker or an outside workshop (table JC_RYINFO).
 class TJC_RYINFO : public core::TRecord {
 public:
     static const core::TableDef& Def();
@@ -43,6 +46,7 @@ protected:
     void CheckDelete() override;
 };
 
+// A machining process of a work type (table JC_GXINFO).
 class TJC_GXINFO : public core::TRecord {
 public:
     static const core::TableDef& Def();
@@ -56,6 +60,7 @@ protected:
     void CheckDelete() override;
 };
 
+// A value of a short list such as the specifications (table JC_QTLX).
 class TJC_QTLX : public core::TRecord {
 public:
     static const core::TableDef& Def();
@@ -63,6 +68,7 @@ public:
     TJC_QTLX(engine::Connection* c, int key);
 };
 
+// A money account (table JC_ZKINFO).
 class TJC_ZKINFO : public core::TRecord {
 public:
     static const core::TableDef& Def();
@@ -70,6 +76,7 @@ public:
     TJC_ZKINFO(engine::Connection* c, int key);
 };
 
+// The lower and upper stock limit of an item in a warehouse (table CK_CKXX).
 class TCK_CKXX : public core::TRecord {
 public:
     static const core::TableDef& Def();

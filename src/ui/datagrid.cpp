@@ -39,7 +39,7 @@ public:
         return o == Qt::Vertical && role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     }
     QVariant data(const QModelIndex& i, int role) const override {
-        if (role == Qt::DisplayRole) return texts.value(i.column());
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return texts.value(i.column());
         if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
@@ -54,6 +54,7 @@ class PickEditor : public QWidget {
 public:
     QLineEdit* edit;
     QToolButton* button;
+    std::function<void()> pick;   // the typed text is handed over first
     explicit PickEditor(QWidget* parent) : QWidget(parent) {
         auto* l = new QHBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
@@ -65,6 +66,19 @@ public:
         l->addWidget(edit);
         l->addWidget(button);
         setFocusProxy(edit);
+        edit->installEventFilter(this);
+        QObject::connect(button, &QToolButton::clicked, this, [this]() { if (pick) pick(); });
+    }
+    // F2 or Ctrl+Enter in the cell opens the pick with what was typed
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == edit && e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_F2 || ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier))) {
+                if (pick) pick();
+                return true;
+            }
+        }
+        return QWidget::eventFilter(o, e);
     }
 };
 
@@ -80,10 +94,16 @@ public:
             int row = index.row();
             QString field = col.field;
             DataGrid* g = grid_;
-            QObject::connect(e->button, &QToolButton::clicked, e, [g, row, field]() {
-                if (auto h = g->pickHandler()) h(row, field);
-                g->view()->setFocus();   // typing goes on in the grid, not to the window's buttons
-            });
+            auto* self = const_cast<GridDelegate*>(this);
+            e->pick = [self, e, g, row, field]() {
+                // what was typed reaches the dataset first; the pick runs once the editor is closed
+                emit self->commitData(e);
+                emit self->closeEditor(e, QAbstractItemDelegate::NoHint);
+                QTimer::singleShot(0, g, [g, row, field]() {
+                    if (auto h = g->pickHandler()) h(row, field);
+                    g->view()->setFocus();   // typing goes on in the grid, not to the window's buttons
+                });
+            };
             return e;
         }
         if (t.kind == engine::SqlType::Date) {
@@ -98,6 +118,8 @@ public:
             v->setNotation(QDoubleValidator::StandardNotation);
             v->setLocale(QLocale::c());
             le->setValidator(v);
+        } else if (le && t.kind == engine::SqlType::Text && t.size > 0) {
+            le->setMaxLength(t.size);   // no more than its column holds
         }
         return w;
     }
@@ -189,6 +211,10 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
             return;
         }
         refresh();
+        // the arrow shows which column the rows follow, and which way
+        bool descending = QString::fromStdString(d->sort()).endsWith(QStringLiteral("DESC"), Qt::CaseInsensitive);
+        view_->horizontalHeader()->setSortIndicatorShown(true);
+        view_->horizontalHeader()->setSortIndicator(section, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     });
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
     connect(model_, &DatasetModel::valueEdited, this, [this](int row, const QString& f) {
@@ -199,6 +225,43 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
         if (dataset() && cur.isValid()) dataset()->moveTo(cur.row());
         emit currentRowChanged(cur.isValid() ? cur.row() : -1);
     });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur) {
+        if (!openPickEditors_ || !cur.isValid() || cur.column() >= static_cast<int>(columns().size())) return;
+        const GridColumn& c = columns()[cur.column()];
+        if (c.pick && !c.readOnly)
+            QTimer::singleShot(0, view_, [this, cur]() {
+                QWidget* f = QApplication::focusWidget();
+                bool editing = f && view_->viewport()->isAncestorOf(f);
+                if (view_->currentIndex() == cur && !editing) view_->edit(cur);
+            });
+    });
+}
+
+void DataGrid::setCurrentCell(int row, const QString& field) {
+    for (int c = 0; c < static_cast<int>(columns().size()); ++c)
+        if (columns()[c].field.compare(field, Qt::CaseInsensitive) == 0 && row >= 0 && row < model_->rowCount()) {
+            view_->setCurrentIndex(model_->index(row, c));
+            view_->setFocus();
+            return;
+        }
+}
+
+void DataGrid::enterLine(int row) {
+    const auto& cols = columns();
+    QHeaderView* h = view_->horizontalHeader();
+    view_->setFocus();
+    for (int v = 0; v < static_cast<int>(cols.size()); ++v) {
+        int logical = h->logicalIndex(v);
+        if (cols[logical].visible && !cols[logical].readOnly && row >= 0 && row < model_->rowCount()) {
+            view_->setCurrentIndex(model_->index(row, logical));
+            return;
+        }
+    }
+}
+
+void DataGrid::commitEditor() {
+    QWidget* f = QApplication::focusWidget();
+    if (f && view_->viewport()->isAncestorOf(f)) view_->setFocus();   // leaving the editor commits it
 }
 
 void DataGrid::setColumns(const GridColumns& columns) {
@@ -278,19 +341,11 @@ void DataGrid::updateFooter() {
     const auto& cols = columns();
     for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
         if (!(cols[i].footerSum || cols[i].tag == 1) || !dataset() || !dataset()->isOpen()) { texts << QString(); continue; }
-        double s = model_->sumOf(i);
-        QString fmt = cols[i].format.isEmpty() ? QStringLiteral("0.##") : cols[i].format;
-        int dot = fmt.indexOf(QLatin1Char('.'));
-        int decimals = dot < 0 ? 0 : static_cast<int>(fmt.size() - dot - 1);
-        QString t = QString::number(s, 'f', decimals);
-        if (fmt.contains(QLatin1Char('#')) && t.contains(QLatin1Char('.'))) {
-            while (t.endsWith(QLatin1Char('0'))) t.chop(1);
-            if (t.endsWith(QLatin1Char('.'))) t.chop(1);
-        }
-        texts << t;
+        texts << ColumnTotal(*dataset(), cols[i]);
     }
     footerModel_->set(texts);
     applyColumnGeometry();
+    emit footerUpdated();
     footer_->verticalHeader()->setFixedWidth(view_->verticalHeader()->width());
 }
 
@@ -309,7 +364,8 @@ void DataGrid::enterNext() {
     // walk in visual order
     QHeaderView* h = view_->horizontalHeader();
     int visual = col >= 0 ? h->visualIndex(col) : -1;
-    for (int v = visual + 1; v < n; ++v) {
+    bool lineEnd = col >= 0 && !lineEnd_.isEmpty() && cols[col].field.compare(lineEnd_, Qt::CaseInsensitive) == 0;
+    for (int v = lineEnd ? n : visual + 1; v < n; ++v) {
         int logical = h->logicalIndex(v);
         if (usable(logical)) { view_->setCurrentIndex(model_->index(row, logical)); return; }
     }
@@ -337,6 +393,12 @@ bool DataGrid::eventFilter(QObject* o, QEvent* e) {
                 enterNext();
                 view_->setFocus();
             });
+            return true;
+        }
+        // in a list that is not edited, Enter opens (or picks) the current row as a double click does
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && view_->editTriggers() == QAbstractItemView::NoEditTriggers &&
+            view_->currentIndex().isValid() && k->modifiers() == Qt::NoModifier) {
+            emit rowDoubleClicked(view_->currentIndex().row());
             return true;
         }
     }

@@ -31,6 +31,16 @@ public:
     std::function<void(int, const QString&)> pickHandler() const { return pick_; }
     // Enter on the last column of the last row (or of a new row) asks for a new row through this.
     void setAppendHandler(std::function<void()> h) { append_ = std::move(h); }
+    // Enter in this field goes on to the next line (the rest of the line is reached with Tab).
+    void setLineEndField(const QString& field) { lineEnd_ = field; }
+    // Pick cells open their editor (with its "...") as soon as they become current.
+    void setOpenPickEditors(bool on) { openPickEditors_ = on; }
+    // The current cell by row and field.
+    void setCurrentCell(int row, const QString& field);
+    // The first editable cell of a row becomes current (the grid takes the focus).
+    void enterLine(int row);
+    // An open cell editor hands its text to the dataset (before a save).
+    void commitEditor();
 
     QTableView* view() const { return view_; }
     DatasetModel* model() const { return model_; }
@@ -46,6 +56,7 @@ signals:
     void currentRowChanged(int row);
     void rowDoubleClicked(int row);
     void valueEdited(int row, const QString& field);
+    void footerUpdated();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -56,6 +67,8 @@ private:
     DatasetModel* model_;
     class FooterModel* footerModel_;
     bool sortOnClick_ = true;
+    bool openPickEditors_ = false;
+    QString lineEnd_;
     std::function<void(int, const QString&)> pick_;
     std::function<void()> append_;
 };

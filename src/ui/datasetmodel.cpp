@@ -86,21 +86,47 @@ QString DatasetModel::cellText(const engine::Dataset& d, int row, int field, con
     if (t.kind == engine::SqlType::Bit) return c.number() != 0 ? QStringLiteral("√") : QString();
     if (c.type == engine::Value::Text) return data::fromStd(std::string(c.s));
     if (c.type == engine::Value::Int && col.format.isEmpty()) return QString::number(c.i);
-    double v = c.number();
-    if (!col.format.isEmpty()) {
-        int dot = col.format.indexOf(QLatin1Char('.'));
-        int fixed = 0, optional = 0;
-        if (dot >= 0)
-            for (QChar ch : col.format.mid(dot + 1)) { if (ch == QLatin1Char('0')) ++fixed; else if (ch == QLatin1Char('#')) ++optional; }
-        QString s = QString::number(v, 'f', fixed + optional);
-        if (optional > 0) {
-            int keepTo = s.indexOf(QLatin1Char('.')) + fixed;
-            while (s.size() - 1 > keepTo && s.endsWith(QLatin1Char('0'))) s.chop(1);
-            if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-        }
-        return s;
+    return FormatNumber(c.number(), col.format);
+}
+
+QString FormatNumber(double v, const QString& format) {
+    if (format.isEmpty()) return QString::fromStdString(engine::formatNumber(v));
+    int dot = format.indexOf(QLatin1Char('.'));
+    int fixed = 0, optional = 0;
+    if (dot >= 0)
+        for (QChar ch : format.mid(dot + 1)) { if (ch == QLatin1Char('0')) ++fixed; else if (ch == QLatin1Char('#')) ++optional; }
+    // half away from zero at the shown decimals, as the books round
+    double scale = std::pow(10.0, fixed + optional);
+    double r = std::round(v * scale) / scale;
+    QString s = QString::number(r == 0 ? 0.0 : r, 'f', fixed + optional);
+    if (optional > 0) {
+        int keepTo = s.indexOf(QLatin1Char('.')) + fixed;
+        while (s.size() - 1 > keepTo && s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
     }
-    return QString::fromStdString(engine::formatNumber(v));
+    return s;
+}
+
+QString ColumnTotal(const engine::Dataset& d, const GridColumn& col) {
+    if (!d.isOpen()) return {};
+    int f = d.fieldIndex(data::toStd(col.field));
+    if (f < 0) return {};
+    int u = col.unitField.isEmpty() ? -1 : d.fieldIndex(data::toStd(col.unitField));
+    QString format = col.format.isEmpty() ? QStringLiteral("0.##") : col.format;
+    std::vector<std::pair<QString, double>> sums;   // in the order the units first come
+    for (int r = 0; r < d.recordCount(); ++r) {
+        engine::CellRef c = d.cell(r, f);
+        if (c.isNull() || c.number() == 0) continue;   // an empty line names no unit
+        QString unit = u < 0 ? QString() : data::fromStd(d.cell(r, u).text()).trimmed();
+        auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == unit; });
+        if (it == sums.end()) sums.emplace_back(unit, c.number());
+        else it->second += c.number();
+    }
+    if (sums.empty()) return FormatNumber(0, format);
+    if (sums.size() == 1) return FormatNumber(sums.front().second, format);
+    QStringList parts;
+    for (const auto& s : sums) parts << FormatNumber(s.second, format) + s.first;
+    return parts.join(QLatin1Char(' '));
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
@@ -137,7 +163,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o == Qt::Horizontal && section >= 0 && section < static_cast<int>(cols_.size())) {
-        // a title "组|列" shows its group above the column's own title
+        // a two-level title "group|column" stands on two lines
         if (role == Qt::DisplayRole) return QString(cols_[section].title).replace(QLatin1Char('|'), QLatin1Char('\n'));
         if (role == Qt::TextAlignmentRole) return Qt::AlignCenter;
     }

@@ -51,6 +51,11 @@ private:
 };
 
 QVariant toVariant(const engine::Value& v);
+// A number as a column format says ("0.00": two decimals; "0.####": up to four; empty: as it is).
+QString FormatNumber(double v, const QString& format);
+// The total of a column over the rows, formatted; with a unit field, one total per unit when the
+// rows hold several ("120件 35.5千克") so that kilograms are never added to pieces.
+QString ColumnTotal(const engine::Dataset& d, const GridColumn& column);
 engine::Value fromVariant(const QVariant& v);
 
 } // namespace ui

@@ -1,5 +1,8 @@
 #include "ui/dialogs.h"
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +35,11 @@ Tfrm_cxjd::Tfrm_cxjd(const QString& text) : QWidget(nullptr, Qt::FramelessWindow
 }
 
 void DialogPrompter::inform(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    // a refusal shows as an error, without the "错误:" the rules put before their text
+    static const QString kError = QStringLiteral("错误:");
+    bool error = text.startsWith(kError);
+    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information, caption, error ? text.mid(kError.size()) : text, QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
 }
@@ -43,6 +50,23 @@ bool DialogPrompter::confirm(const QString& text) {
     box.button(QMessageBox::No)->setText(QStringLiteral("否"));
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+int DialogPrompter::choose(const QString& text, const QStringList& answers) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("确认"), text, QMessageBox::NoButton, QApplication::activeWindow());
+    std::vector<QAbstractButton*> buttons;
+    for (int i = 0; i < answers.size(); ++i) {
+        // the last answer is the one that leaves everything as it was (Esc)
+        auto role = i == answers.size() - 1 ? QMessageBox::RejectRole : (i == 0 ? QMessageBox::AcceptRole : QMessageBox::DestructiveRole);
+        QPushButton* b = box.addButton(answers[i], role);
+        if (i == 0) box.setDefaultButton(b);
+        if (i == answers.size() - 1) box.setEscapeButton(b);
+        buttons.push_back(b);
+    }
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
+    return -1;
 }
 
 void DialogPrompter::showWait(const QString& text) {
@@ -56,6 +80,13 @@ void DialogPrompter::showWait(const QString& text) {
 void DialogPrompter::hideWait() {
     if (wait_) delete wait_.data();
     wait_ = nullptr;
+}
+
+void InstallChinese() {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    static QTranslator qt;
+    if (qt.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qt);
 }
 
 void InstallDialogs() {

@@ -16,6 +16,7 @@ class DialogPrompter : public data::Prompter {
 public:
     void inform(const QString& text, const QString& caption) override;
     bool confirm(const QString& text) override;
+    int choose(const QString& text, const QStringList& answers) override;
     void showWait(const QString& text) override;
     void hideWait() override;
 private:
@@ -24,5 +25,9 @@ private:
 
 // Installs the dialogs as the prompter of the running program.
 void InstallDialogs();
+// The program speaks Chinese whatever the desktop's language: Qt's own texts (file dialogs, print
+// preview, calendars, standard buttons) from its Chinese translations, dates and numbers in the
+// Chinese locale.
+void InstallChinese();
 
 } // namespace ui

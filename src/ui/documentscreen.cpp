@@ -1,30 +1,55 @@
 #include "ui/documentscreen.h"
 #include "data/apperror.h"
+#include "data/tdm.h"
 #include "data/tool.h"
+#include "ui/datasetmodel.h"
 #include "ui/gridfilter.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QMenu>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QShowEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using data::TKWRTOOL;
 
 namespace ui {
 
-DocumentScreen::DocumentScreen(const QString& caption, const QString& reportName, QWidget* parent) : QDialog(parent), report_(reportName) {
+namespace {
+ItemPicker gItemPicker;
+PartnerPicker gPartnerPicker;
+engine::Value textValue(const QString& s) { return engine::Value::text(data::toStd(s)); }
+} // namespace
+
+void SetItemPicker(ItemPicker picker) { gItemPicker = std::move(picker); }
+int PickItem(QWidget* parent, const QString& text) { return gItemPicker ? gItemPicker(parent, text) : 0; }
+void SetPartnerPicker(PartnerPicker picker) { gPartnerPicker = std::move(picker); }
+int PickPartner(QWidget* parent, const QString& text) { return gPartnerPicker ? gPartnerPicker(parent, text) : 0; }
+
+DocumentScreen::DocumentScreen(std::unique_ptr<core::DocumentModel> model, const QString& caption, const QString& reportName, QWidget* parent)
+    : EditDialog(parent), owned_(std::move(model)), model_(owned_.get()), report_(reportName) {
     setWindowTitle(caption);
     setAccessibleName(caption);
+    setQuestion(QStringLiteral("单据已修改，是否保存?"));
+    setSaver([this]() { return save(); });
     resize(1100, 680);
     auto* l = new QVBoxLayout(this);
-    auto* title = new QLabel(caption, this);
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: #1d2b44; padding: 4px;"));
-    l->addWidget(title);
+    title_ = new QLabel(caption, this);
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: #1d2b44; padding: 4px;"));
+    l->addWidget(title_);
     header_ = new QGridLayout;
     header_->setHorizontalSpacing(10);
     l->addLayout(header_);
@@ -35,6 +60,10 @@ DocumentScreen::DocumentScreen(const QString& caption, const QString& reportName
     grid_->setSortOnTitleClick(false);
     grid_->setAccessibleName(QStringLiteral("明细"));
     grid_->setAppendHandler([this]() { appendLine(); });
+    grid_->setPickHandler([this](int row, const QString& field) { pickInLine(row, field); });
+    grid_->setOpenPickEditors(true);
+    grid_->view()->installEventFilter(this);
+    connect(grid_, &DataGrid::valueEdited, this, [this](int row, const QString& f) { lineEdited(row, f); });
     l->addWidget(grid_, 1);
     connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         engine::Dataset* d = grid_->dataset();
@@ -63,24 +92,46 @@ DocumentScreen::DocumentScreen(const QString& caption, const QString& reportName
     maker_ = new QLabel(this);
     maker_->setAccessibleName(QStringLiteral("制单员："));
     bottom->addWidget(maker_);
+    // quantities of several units are totalled per unit, spelled out here
+    unitTotals_ = new QLabel(this);
+    unitTotals_->setAccessibleName(QStringLiteral("合计"));
+    bottom->addSpacing(24);
+    bottom->addWidget(unitTotals_);
+    connect(grid_, &DataGrid::footerUpdated, this, [this]() {
+        QStringList parts;
+        if (engine::Dataset* d = grid_->dataset())
+            for (const auto& c : grid_->columns())
+                if (c.footerSum && !c.unitField.isEmpty()) {
+                    QString t = ColumnTotal(*d, c);
+                    if (t.contains(QLatin1Char(' '))) parts << c.title + QStringLiteral("合计：") + t;
+                }
+        unitTotals_->setText(parts.join(QStringLiteral("    ")));
+    });
+    footer_ = new QHBoxLayout;
+    bottom->addLayout(footer_);
     bottom->addStretch(1);
     buttons_ = new QHBoxLayout;
     bottom->addLayout(buttons_);
     l->addLayout(bottom);
-    addButton(QStringLiteral("保存"), [this]() {
-        if (save()) accept();
+    saveButton_ = addButton(QStringLiteral("保存"), [this]() {
+        if (save() && closeAfterSave_) accept();
     });
-    addButton(QStringLiteral("删行"), [this]() { deleteLine(); });
-    auto* print = new QPushButton(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("打印"), this);
-    auto* menu = new QMenu(print);
+    saveButton_->setShortcut(QKeySequence::Save);   // Ctrl+S from anywhere in the document
+    deleteLineButton_ = addButton(QStringLiteral("删行"), [this]() { deleteLine(); });
+    printButton_ = new QPushButton(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("打印"), this);
+    auto* menu = new QMenu(printButton_);
     menu->addAction(QStringLiteral("打印"), this, [this]() { PreviewReport(report_, reportData(), this); });
     menu->addAction(QStringLiteral("打印预览"), this, [this]() { PreviewReport(report_, reportData(), this); });
     menu->addAction(QStringLiteral("打印设计"), this, [this]() { DesignReport(report_, reportData(), this); });
-    print->setMenu(menu);
-    print->setAutoDefault(false);
-    buttons_->addWidget(print);
-    addButton(QStringLiteral("关闭"), [this]() { reject(); });
+    printButton_->setMenu(menu);
+    printButton_->setAutoDefault(false);
+    buttons_->addWidget(printButton_);
+    closeButton_ = addButton(QStringLiteral("关闭"), [this]() { reject(); });
 }
+
+DocumentScreen::~DocumentScreen() = default;
+
+// ---------- header ----------
 
 void DocumentScreen::placeField(const QString& label, QWidget* w, int span) {
     auto* l = new QLabel(label, this);
@@ -89,27 +140,252 @@ void DocumentScreen::placeField(const QString& label, QWidget* w, int span) {
     int row = fieldIndex_ / 3, col = (fieldIndex_ % 3) * 2;
     header_->addWidget(l, row, col, Qt::AlignRight);
     header_->addWidget(w, row, col + 1, 1, span * 2 - 1);
+    fields_.push_back(w);
     fieldIndex_ += span;
 }
+
+bool DocumentScreen::tryRun(const std::function<void()>& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        TKWRTOOL::Inform(data::MessageOf(e), QStringLiteral("提示"));
+        return false;
+    }
+}
+
+QLineEdit* DocumentScreen::bindText(const QString& label, const QString& field, int span) {
+    auto* e = addField(label, new QLineEdit(this), span);
+    connect(e, &QLineEdit::textChanged, this, [this, field](const QString& t) {
+        if (!showing_) tryRun([&]() { model_->setHeaderValue(field, textValue(t)); });
+    });
+    showers_.push_back([this, e, field]() {
+        // no more than the header's column holds
+        const engine::Dataset& h = model_->header();
+        int f = h.fieldIndex(field.toStdString());
+        if (f >= 0 && h.field(f).type.kind == engine::SqlType::Text && h.field(f).type.size > 0) e->setMaxLength(h.field(f).type.size);
+        e->setText(model_->headerText(field));
+    });
+    return e;
+}
+
+QDateEdit* DocumentScreen::bindDate(const QString& label, const QString& field) {
+    auto* e = addField(label, new QDateEdit(this));
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    e->setMinimumWidth(110);
+    // a field without a date shows blank (the lowest date stands for it)
+    e->setMinimumDate(QDate(1899, 12, 31));
+    e->setSpecialValueText(QStringLiteral(" "));
+    connect(e, &QDateEdit::dateChanged, this, [this, e, field](const QDate& d) {
+        if (showing_) return;
+        tryRun([&]() { model_->setHeaderValue(field, d == e->minimumDate() ? engine::Value() : textValue(d.toString(QStringLiteral("yyyy-MM-dd")))); });
+    });
+    showers_.push_back([this, e, field]() {
+        QDate d = data::DateOf(model_->headerValue(field));
+        e->setDate(TKWRTOOL::IsNullDate(d) ? e->minimumDate() : d);
+    });
+    return e;
+}
+
+QComboBox* DocumentScreen::bindChoice(const QString& label, const QString& field, const QStringList& items) {
+    auto* c = addField(label, new QComboBox(this));
+    c->addItems(items);
+    connect(c, &QComboBox::currentTextChanged, this, [this, field](const QString& t) {
+        if (!showing_) tryRun([&]() { model_->setHeaderValue(field, textValue(t)); });
+    });
+    showers_.push_back([this, c, field]() { c->setCurrentText(model_->headerText(field)); });
+    return c;
+}
+
+QComboBox* DocumentScreen::bindLookup(const QString& label, const QString& field, const QString& sql, std::function<void(int)> chosen) {
+    auto* c = addField(label, new QComboBox(this));
+    engine::Dataset rows;
+    data::Tool->OpenSql(rows, sql);
+    int fid = rows.fieldIndex("ID"), fname = -1;
+    for (int f = 0; f < rows.fieldCount() && fname < 0; ++f) {
+        QString n = data::fromStd(rows.field(f).name).toLower();
+        if (n.endsWith(QLatin1String("_mc"))) fname = f;
+    }
+    if (fid < 0) fid = 0;
+    if (fname < 0) fname = std::min(1, rows.fieldCount() - 1);
+    for (int r = 0; r < rows.recordCount(); ++r) c->addItem(data::fromStd(rows.value(r, fname).toString()), static_cast<int>(rows.value(r, fid).toInt()));
+    c->setCurrentIndex(-1);
+    connect(c, &QComboBox::currentIndexChanged, this, [this, c, field, chosen](int i) {
+        if (showing_ || i < 0) return;
+        int key = c->itemData(i).toInt();
+        tryRun([&]() {
+            if (chosen) chosen(key);
+            else model_->setHeaderValue(field, engine::Value::integer(key));
+        });
+        grid_->refresh();
+    });
+    showers_.push_back([this, c, field]() { c->setCurrentIndex(c->findData(model_->headerInt(field))); });
+    return c;
+}
+
+QLineEdit* DocumentScreen::addPickField(const QString& label, const QString& buttonName, QToolButton** button) {
+    auto* box = new QWidget(this);
+    auto* l = new QHBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* e = new QLineEdit(box);
+    auto* pick = new QToolButton(box);
+    pick->setFocusPolicy(Qt::NoFocus);   // the keyboard picks with Enter in the box
+    pick->setText(QStringLiteral("..."));
+    pick->setAccessibleName(buttonName);
+    l->addWidget(e);
+    l->addWidget(pick);
+    addField(label, box);
+    e->setAccessibleName(label);
+    if (button) *button = pick;
+    return e;
+}
+
+void DocumentScreen::addStandardHeader(const StandardHeader& h) {
+    if (h.partner) {
+        QToolButton* pick = nullptr;
+        partner_ = addPickField(QStringLiteral("单位名称："), QStringLiteral("选择单位"), &pick);
+        auto choose = [this, h](bool always) {
+            int id = PickPartner(this, always ? QString() : partner_->text().trimmed());
+            if (id <= 0) return;
+            tryRun([&]() {
+                if (h.partnerChosen) h.partnerChosen(id);
+                else model_->setHeaderValue(QStringLiteral("DWID"), engine::Value::integer(id));
+            });
+            showInputs();   // the partner's name, and what else the header shows of it
+            if (always) focusNextChild();   // Enter in the name box moves on by itself
+        };
+        connect(pick, &QToolButton::clicked, this, [choose]() { choose(true); });
+        connect(partner_, &QLineEdit::returnPressed, this, [choose]() { choose(false); });
+        showers_.push_back([this]() { partner_->setText(model_->headerText(QStringLiteral("dw_mc"))); });
+    }
+    date_ = bindDate(QStringLiteral("登记日期："), QStringLiteral("DJRQ"));
+    number_ = bindText(QStringLiteral("单据编号："), QStringLiteral("djbh"));
+    if (!h.warehouseSql.isEmpty()) warehouse_ = bindLookup(QStringLiteral("仓库名称："), QStringLiteral("ckid"), h.warehouseSql, h.warehouseChosen);
+    if (!h.kindLabel.isEmpty()) kind_ = bindChoice(h.kindLabel, QStringLiteral("fjsm"), h.kinds);
+    bindText(QStringLiteral("备    注："), QStringLiteral("bz"));
+}
+
+void DocumentScreen::showInputs() {
+    showing_ = true;
+    for (auto& s : showers_) s();
+    showing_ = false;
+}
+
+void DocumentScreen::showHeader() {
+    showInputs();
+    setMaker(model_->headerText(makerField_));
+    grid_->setDataset(&model_->lines());
+}
+
+// ---------- lines ----------
+
+void DocumentScreen::setLineColumns(const GridColumns& columns) {
+    grid_->setColumns(columns);
+    for (const auto& c : columns) model_->setFieldTitle(c.field, c.title);
+}
+
+void DocumentScreen::setCurrentCell(int row, const QString& field) { grid_->setCurrentCell(row, field); }
+
+bool DocumentScreen::isItemField(const QString& field) const {
+    for (const QString& f : model_->itemBinding().typedFields)
+        if (f.compare(field, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+void DocumentScreen::appendLine() {
+    model_->appendLine();
+    grid_->refresh();
+}
+
+void DocumentScreen::deleteLine() {
+    int row = grid_->currentRow();
+    if (row < 0 || model_->lineCount() == 0) return;
+    QString refusal = model_->lineRemovalRefusal(row);
+    if (!refusal.isEmpty()) {
+        TKWRTOOL::Inform(refusal, QStringLiteral("提示"));
+        return;
+    }
+    model_->removeLine(row);
+    grid_->refresh();
+}
+
+bool DocumentScreen::fillPickedItem(int row, int item) {
+    if (!tryRun([&]() { model_->fillItem(row, item); })) return false;
+    grid_->refresh();
+    setCurrentCell(row, quantityField_);
+    return true;
+}
+
+void DocumentScreen::pickInLine(int row, const QString& field) {
+    if (isItemField(field)) pickItemFor(row);
+}
+
+void DocumentScreen::pickItemFor(int row) {
+    if (row < 0 || !canPickItem()) return;
+    int item = PickItem(this, model_->typedItemText(row));
+    if (item > 0) fillPickedItem(row, item);
+}
+
+void DocumentScreen::lineEdited(int row, const QString& field) {
+    if (isItemField(field)) {
+        // a typed number or name: the item is found again from the text
+        const QString key = model_->itemBinding().keyField;
+        model_->putLineValue(row, key, engine::Value::integer(0));
+        QString text = model_->typedItemText(row);
+        if (text.isEmpty()) return;
+        auto found = model_->findItems(text);
+        // the grid is inside its commit: fill or pick once it has finished
+        if (found.size() == 1 && canPickItem())
+            QTimer::singleShot(0, this, [this, row, id = found.front()]() { fillPickedItem(row, id); });
+        else
+            QTimer::singleShot(0, this, [this, row]() { pickItemFor(row); });
+        return;
+    }
+    tryRun([&]() { model_->lineEdited(row, field); });
+    grid_->refresh();
+}
+
+bool DocumentScreen::eventFilter(QObject* o, QEvent* e) {
+    if (o == grid_->view() && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        bool pickKey = k->key() == Qt::Key_F2 || ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier));
+        QModelIndex i = grid_->view()->currentIndex();
+        if (pickKey && i.isValid() && i.column() < static_cast<int>(grid_->columns().size()) && grid_->columns()[i.column()].pick) {
+            pickInLine(i.row(), grid_->columns()[i.column()].field);
+            return true;
+        }
+    }
+    return EditDialog::eventFilter(o, e);
+}
+
+// ---------- buttons ----------
 
 QPushButton* DocumentScreen::addButton(const QString& text, std::function<void()> f) {
     auto* b = new QPushButton(text, this);
     b->setAutoDefault(false);   // Enter moves through the lines; it never saves or closes the document
     connect(b, &QPushButton::clicked, this, [f]() { f(); });
-    buttons_->addWidget(b);
+    int at = closeButton_ ? buttons_->indexOf(closeButton_) : -1;
+    if (at >= 0) buttons_->insertWidget(at, b);
+    else buttons_->addWidget(b);
     return b;
 }
 
 void DocumentScreen::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         QWidget* f = focusWidget();
-        if (f && (f == grid_->view() || grid_->view()->isAncestorOf(f)))
+        if (f && (f == grid_->view() || grid_->view()->isAncestorOf(f))) {
             grid_->enterNext();
-        else
+        } else if (f && !fields_.empty() && (f == fields_.back() || fields_.back()->isAncestorOf(f))) {
+            // from the last header input straight into the lines
+            if (model_->lineCount() == 0) appendLine();
+            grid_->enterLine(model_->lineCount() - 1);
+        } else {
             focusNextChild();
+        }
         return;
     }
-    QDialog::keyPressEvent(e);
+    EditDialog::keyPressEvent(e);
 }
 
 void DocumentScreen::showEvent(QShowEvent* e) {
@@ -118,8 +394,32 @@ void DocumentScreen::showEvent(QShowEvent* e) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    QDialog::showEvent(e);
+    orderTabs();
+    EditDialog::showEvent(e);
 }
+
+// Tab walks as the eye reads: the header inputs row by row, the band above the lines, the lines, the
+// buttons. A new document starts at its first header input, an existing one in its lines.
+void DocumentScreen::orderTabs() {
+    std::vector<QWidget*> chain;
+    auto add = [&](QWidget* w) {
+        if (!w || qobject_cast<QLabel*>(w) || !w->isVisibleTo(this) || std::find(chain.begin(), chain.end(), w) != chain.end()) return;
+        if (w->focusPolicy() & Qt::TabFocus) chain.push_back(w);
+        else
+            for (auto* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(this)) chain.push_back(c);
+    };
+    for (int r = 0; r < header_->rowCount(); ++r)
+        for (int c = 0; c < header_->columnCount(); ++c)
+            if (QLayoutItem* item = header_->itemAtPosition(r, c)) add(item->widget());
+    for (int i = 0; i < band_->count(); ++i) add(band_->itemAt(i)->widget());
+    chain.push_back(grid_->view());
+    for (int i = 0; i < buttons_->count(); ++i) add(buttons_->itemAt(i)->widget());
+    for (size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+    (model_->isNew() && chain.size() > 1 ? chain.front() : grid_->view())->setFocus();
+}
+
+void DocumentScreen::setHeading(const QString& text) { title_->setText(text); }
 
 void DocumentScreen::setMaker(const QString& name) { maker_->setText(QStringLiteral("制单员：") + name); }
 
@@ -128,28 +428,33 @@ void DocumentScreen::setBrowseList(std::vector<int> ids, std::function<void(int)
     browseLoad_ = std::move(load);
 }
 
-bool DocumentScreen::runSave(const QString& waitText, const std::function<void()>& body) {
-    TKWRTOOL::ShowWait(waitText);
+bool DocumentScreen::isModified() const { return EditDialog::isModified() || model_->isModified(); }
+
+bool DocumentScreen::save() {
+    grid_->commitEditor();
+    model_->lines().setFilter(std::string());
+    grid_->refresh();
+    TKWRTOOL::ShowWait(waitText_);
     try {
-        body();
+        savedId_ = model_->save();
     } catch (const std::exception& e) {
         TKWRTOOL::HideWait();
         grid_->setEnabled(true);
+        grid_->refresh();
         TKWRTOOL::Inform(data::MessageOf(e), QStringLiteral("提示"));
         return false;
     }
     TKWRTOOL::HideWait();
-    TKWRTOOL::Inform(QStringLiteral("保存成功!!!"), QStringLiteral("提示"));
+    setModified(false);
+    emit saved(savedId_);
+    TKWRTOOL::Inform(savedMessage(), QStringLiteral("提示"));
     return true;
 }
 
-void DocumentScreen::deleteLine() {
-    engine::Dataset* d = grid_->dataset();
-    int row = grid_->currentRow();
-    if (!d || d->isEmpty() || row < 0) return;
-    d->moveTo(row);
-    d->remove();
-    grid_->refresh();
+ReportData DocumentScreen::reportData() {
+    ReportData d = MakeReportData(model_->header(), model_->lines(), grid_->columns());
+    addReportData(d);
+    return d;
 }
 
 void DocumentScreen::restoreLayout() { RestoreGridLayout(objectName(), *grid_); }
@@ -157,7 +462,7 @@ void DocumentScreen::storeLayout() { SaveGridLayout(objectName(), *grid_); }
 
 void DocumentScreen::done(int r) {
     storeLayout();
-    QDialog::done(r);
+    EditDialog::done(r);
 }
 
 } // namespace ui

@@ -10,7 +10,7 @@
 
 namespace ui {
 
-FormDialog::FormDialog(const QString& title, QWidget* parent) : QDialog(parent) {
+FormDialog::FormDialog(const QString& title, QWidget* parent) : EditDialog(parent) {
     setWindowTitle(title);
     auto* l = new QVBoxLayout(this);
     form_ = new QFormLayout;
@@ -52,6 +52,8 @@ void FormDialog::finish(std::function<bool()> onSave, const QString& saveText, c
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
     connect(save, &QPushButton::clicked, this, [this, onSave]() { if (onSave()) accept(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    setSaver(onSave);
+    watchInputs();
     EnterMovesFocus(this);
 }
 

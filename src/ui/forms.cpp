@@ -1,6 +1,11 @@
 #include "ui/forms.h"
 #include "ui/datagrid.h"
+#include "data/tdm.h"
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -11,15 +16,34 @@
 
 namespace ui {
 
+void LimitToColumn(QLineEdit* input, const QString& table, const QString& column) {
+    if (int length = data::Tool ? data::Tool->ColumnLength(table, column) : 0; length > 0) input->setMaxLength(length);
+}
+
 namespace {
+// The next widget a Tab would reach: labels and hidden or disabled widgets are passed over.
+QWidget* nextInput(QWidget* from) {
+    QWidget* w = from->nextInFocusChain();
+    while (w && w != from) {
+        if (!from->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) return w;
+        w = w->nextInFocusChain();
+    }
+    return nullptr;
+}
+
 class EnterFilter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && qobject_cast<QLineEdit*>(o)) {
-                static_cast<QWidget*>(o)->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ControlModifier)) {
+                auto* from = static_cast<QWidget*>(o);
+                // the text part of a combo box or a date moves on from the box itself
+                if (qobject_cast<QComboBox*>(from->parentWidget()) || qobject_cast<QAbstractSpinBox*>(from->parentWidget())) from = from->parentWidget();
+                // an open list of a combo box takes the Enter itself
+                if (auto* cb = qobject_cast<QComboBox*>(from); cb && cb->view() && cb->view()->isVisible()) return false;
+                if (QWidget* next = nextInput(from)) next->setFocus(Qt::TabFocusReason);
                 return true;
             }
         }
@@ -42,6 +66,9 @@ void LayoutGridDialog(QDialog* dialog, DataGrid* grid) {
 void EnterMovesFocus(QWidget* dialog) {
     auto* f = new EnterFilter(dialog);
     for (auto* e : dialog->findChildren<QLineEdit*>()) e->installEventFilter(f);
+    for (auto* e : dialog->findChildren<QComboBox*>()) e->installEventFilter(f);
+    for (auto* e : dialog->findChildren<QAbstractSpinBox*>()) e->installEventFilter(f);
+    for (auto* e : dialog->findChildren<QCheckBox*>()) e->installEventFilter(f);
 }
 
 } // namespace ui

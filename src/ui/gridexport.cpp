@@ -1,4 +1,6 @@
 #include "ui/gridexport.h"
+#include "ui/files.h"
+#include "ui/report.h"
 #include "data/tool.h"
 #include "ui/charts.h"
 #include "ui/datagrid.h"
@@ -39,72 +41,116 @@ bool twoLevels(const std::vector<const GridColumn*>& shown) {
         if (c->title.contains(QLatin1Char('|'))) return true;
     return false;
 }
+
+
+// The date of a date field's value in the dataset's form ("yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss",
+// ".zzz" optional); false for any other text.
+bool dateOf(std::string_view s, lxw_datetime& out) {
+    auto number = [&](size_t at, size_t n, int& v) {
+        if (at + n > s.size()) return false;
+        v = 0;
+        for (size_t i = at; i < at + n; ++i) {
+            if (s[i] < '0' || s[i] > '9') return false;
+            v = v * 10 + (s[i] - '0');
+        }
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+    double fraction = 0;
+    if (s.size() < 10 || s[4] != '-' || s[7] != '-' || !number(0, 4, y) || !number(5, 2, mo) || !number(8, 2, d)) return false;
+    if (s.size() > 10) {
+        if (s.size() < 19 || s[10] != ' ' || s[13] != ':' || s[16] != ':' || !number(11, 2, h) || !number(14, 2, mi) || !number(17, 2, sec)) return false;
+        if (s.size() > 19) {
+            if (s[19] != '.') return false;
+            double scale = 0.1;
+            for (size_t i = 20; i < s.size(); ++i, scale /= 10) {
+                if (s[i] < '0' || s[i] > '9') return false;
+                fraction += (s[i] - '0') * scale;
+            }
+        }
+    }
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 59) return false;
+    out = {y, mo, d, h, mi, sec + fraction};
+    return true;
 }
+
+} // namespace
 
 QString WriteWorkbook(const QString& file, const GridColumns& columns, const engine::Dataset& d) {
     QByteArray path = file.toUtf8();
-    lxw_workbook* wb = workbook_new(path.constData());
+    // rows go out as they are written, so a large grid needs no more memory than a small one
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(path.constData(), &options);
     if (!wb) return QStringLiteral("无法创建文件 ") + file;
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Sheet1");
-    lxw_format* text = workbook_add_format(wb);
-    format_set_font_name(text, "宋体");
-    format_set_font_size(text, 9);
-    lxw_format* head = workbook_add_format(wb);
-    format_set_font_name(head, "宋体");
-    format_set_font_size(head, 9);
+    auto font = [wb]() {
+        lxw_format* f = workbook_add_format(wb);
+        format_set_font_name(f, "宋体");
+        format_set_font_size(f, 9);
+        return f;
+    };
+    lxw_format* text = font();
+    lxw_format* head = font();
     format_set_bold(head);
-    lxw_format* date = workbook_add_format(wb);
-    format_set_font_name(date, "宋体");
-    format_set_font_size(date, 9);
+    lxw_format* date = font();
     format_set_num_format(date, "yyyy-mm-dd");
-    std::vector<const GridColumn*> shown;
-    std::vector<int> fields;
-    std::vector<lxw_format*> numberFormats;
+    struct Shown {
+        const GridColumn* column;
+        int field;
+        engine::SqlType::Kind kind;
+        lxw_format* number;
+    };
+    std::vector<Shown> shown;
     for (const auto& c : columns) {
         if (!c.visible) continue;
         int f = d.fieldIndex(data::toStd(c.field));
-        shown.push_back(&c);
-        fields.push_back(f);
-        lxw_format* nf = workbook_add_format(wb);
-        format_set_font_name(nf, "宋体");
-        format_set_font_size(nf, 9);
+        lxw_format* nf = font();
+        engine::SqlType::Kind kind = f >= 0 ? d.field(f).type.kind : engine::SqlType::Unknown;
         if (!c.format.isEmpty() && c.format.startsWith(QLatin1Char('0'))) format_set_num_format(nf, c.format.toUtf8().constData());
-        else if (f >= 0 && d.field(f).type.kind == engine::SqlType::Decimal) format_set_num_format(nf, "0.####");
-        numberFormats.push_back(nf);
+        else if (kind == engine::SqlType::Decimal) format_set_num_format(nf, "0.####");
+        shown.push_back({&c, f, kind, nf});
     }
-    const bool two = twoLevels(shown);
+    std::vector<const GridColumn*> cols;
+    for (const Shown& s : shown) cols.push_back(s.column);
+    const bool two = twoLevels(cols);
     const int top = two ? 1 : 0;
+    // Rows are written once, top to bottom (constant memory): the group row with its spans first, then the
+    // row of leaf titles; a column without a group spans both rows, merged once its text stands in the top row.
+    std::vector<GroupCell> groups = two ? groupCells(cols) : std::vector<GroupCell>{};
+    for (const GroupCell& g : groups) {
+        auto c0 = static_cast<lxw_col_t>(g.first), c1 = static_cast<lxw_col_t>(g.first + g.span - 1);
+        QByteArray text = (g.text.isEmpty() ? TitleLeaf(cols[static_cast<size_t>(g.first)]->title) : g.text).toUtf8();
+        if (g.span > 1) worksheet_merge_range(ws, 0, c0, 0, c1, text.constData(), head);
+        else worksheet_write_string(ws, 0, c0, text.constData(), head);
+    }
     for (size_t c = 0; c < shown.size(); ++c) {
-        worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), std::max(4.0, shown[c]->width / 7.0), nullptr);
-        worksheet_write_string(ws, static_cast<lxw_row_t>(top), static_cast<lxw_col_t>(c), TitleLeaf(shown[c]->title).toUtf8().constData(), head);
+        worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), std::max(4.0, shown[c].column->width / 7.0), nullptr);
+        const QString& title = shown[c].column->title;
+        if (two && TitleGroup(title).isEmpty()) worksheet_write_blank(ws, static_cast<lxw_row_t>(top), static_cast<lxw_col_t>(c), head);
+        else worksheet_write_string(ws, static_cast<lxw_row_t>(top), static_cast<lxw_col_t>(c), TitleLeaf(title).toUtf8().constData(), head);
     }
-    if (two) {
-        for (const GroupCell& g : groupCells(shown)) {
-            auto c0 = static_cast<lxw_col_t>(g.first), c1 = static_cast<lxw_col_t>(g.first + g.span - 1);
-            if (g.text.isEmpty()) worksheet_merge_range(ws, 0, c0, 1, c1, TitleLeaf(shown[static_cast<size_t>(g.first)]->title).toUtf8().constData(), head);
-            else if (g.span > 1) worksheet_merge_range(ws, 0, c0, 0, c1, g.text.toUtf8().constData(), head);
-            else worksheet_write_string(ws, 0, c0, g.text.toUtf8().constData(), head);
-        }
-    }
+    for (const GroupCell& g : groups)
+        if (g.text.isEmpty()) worksheet_merge_range(ws, 0, static_cast<lxw_col_t>(g.first), 1, static_cast<lxw_col_t>(g.first), "", head);
+    std::string buffer;
+    lxw_datetime when{};
     for (int r = 0; r < d.recordCount(); ++r) {
+        auto row = static_cast<lxw_row_t>(r + 1 + top);
         for (size_t c = 0; c < shown.size(); ++c) {
-            int f = fields[c];
-            if (f < 0) continue;
-            engine::CellRef cell = d.cell(r, f);
+            const Shown& s = shown[c];
+            if (s.field < 0) continue;
+            engine::CellRef cell = d.cell(r, s.field);
             if (cell.isNull()) continue;
-            auto row = static_cast<lxw_row_t>(r + 1 + top);
             auto col = static_cast<lxw_col_t>(c);
-            const engine::SqlType& t = d.field(f).type;
-            if (t.kind == engine::SqlType::Date && cell.type == engine::Value::Text) {
-                QString s = data::fromStd(std::string(cell.s));
-                QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-                if (!dt.isValid()) dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-                lxw_datetime x{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(), static_cast<double>(dt.time().second())};
-                worksheet_write_datetime(ws, row, col, &x, date);
+            if (s.kind == engine::SqlType::Date && cell.type == engine::Value::Text && dateOf(cell.s, when)) {
+                worksheet_write_datetime(ws, row, col, &when, date);
             } else if (cell.type == engine::Value::Int || cell.type == engine::Value::Float) {
-                worksheet_write_number(ws, row, col, cell.number(), numberFormats[c]);
+                worksheet_write_number(ws, row, col, cell.number(), s.number);
+            } else if (cell.type == engine::Value::Text && s.kind != engine::SqlType::Date && s.kind != engine::SqlType::Bit) {
+                buffer.assign(cell.s);
+                worksheet_write_string(ws, row, col, buffer.c_str(), text);
             } else {
-                worksheet_write_string(ws, row, col, DatasetModel::cellText(d, r, f, *shown[c]).toUtf8().constData(), text);
+                worksheet_write_string(ws, row, col, DatasetModel::cellText(d, r, s.field, *s.column).toUtf8().constData(), text);
             }
         }
     }
@@ -119,20 +165,23 @@ void ExportGridToExcel(DataGrid& grid, QWidget* parent) {
         data::TKWRTOOL::Inform(QStringLiteral("空记录不能导入"));
         return;
     }
-    QString file = QFileDialog::getSaveFileName(parent ? parent : &grid, QStringLiteral("导出Excel"), QString(), QStringLiteral("EXCEL文件 (*.xlsx)"));
+    QWidget* owner = parent ? parent : &grid;
+    QString file = ChooseSaveFile(owner, QStringLiteral("导出Excel"), FileNameFor(ScreenCaption(&grid)) + QStringLiteral(".xlsx"),
+                                  QStringLiteral("EXCEL文件 (*.xlsx)"), QStringLiteral("excel"));
     if (file.isEmpty()) return;
     if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) file += QStringLiteral(".xlsx");
     if (QFileInfo::exists(file) && !data::TKWRTOOL::Confirm(QStringLiteral("此文件已经存在了,覆盖吗？"))) return;
     grid.readColumnGeometry();
     QString err = WriteWorkbook(file, grid.columns(), *d);
     if (!err.isEmpty()) data::TKWRTOOL::Inform(err);
+    else TellWritten(file);
 }
 
 static QString esc(const QString& s) { return s.toHtmlEscaped(); }
 
 QString GridHtml(const GridColumns& columns, const engine::Dataset& d, const QString& title, const QImage& chart) {
     QString h;
-    h += QStringLiteral("<html><body style=\"font-family:'宋体','Noto Sans CJK SC'; font-size:9pt\">");
+    h += QStringLiteral("<html><body style=\"font-family:'") + PrintFontFamily() + QStringLiteral("'; font-size:9pt\">");
     h += QStringLiteral("<div align=\"center\" style=\"font-size:10pt\">") + esc(title) + QStringLiteral("<br><br>") +
          QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("</div><br>");
     h += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\" style=\"border-collapse:collapse\"><thead><tr>");
@@ -202,8 +251,10 @@ void PrintGrid(DataGrid& grid, const QString& title, QWidget* parent, const QIma
         QAction* pdf = bar->addAction(QStringLiteral("导出PDF"));
         const GridColumns cols = grid.columns();
         QObject::connect(pdf, &QAction::triggered, &preview, [&preview, cols, d, title, chart]() {
-            QString file = QFileDialog::getSaveFileName(&preview, QStringLiteral("导出PDF"), title + QStringLiteral(".pdf"), QStringLiteral("PDF文件 (*.pdf)"));
-            if (!file.isEmpty()) WriteGridPdf(file, cols, *d, title, chart);
+            QString file = ChooseSaveFile(&preview, QStringLiteral("导出PDF"), FileNameFor(title) + QStringLiteral(".pdf"), QStringLiteral("PDF文件 (*.pdf)"), QStringLiteral("pdf"));
+            if (file.isEmpty()) return;
+            if (WriteGridPdf(file, cols, *d, title, chart)) TellWritten(file);
+            else data::TKWRTOOL::Inform(QStringLiteral("无法写入文件 ") + file);
         });
     }
     preview.exec();

@@ -8,7 +8,10 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeySequence>
+#include <QShowEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -40,6 +43,8 @@ ListScreen::ListScreen(const QString& caption, QWidget* parent) : QWidget(parent
     split_ = new QSplitter(Qt::Vertical, this);
     grid_ = new DataGrid(split_);
     split_->addWidget(grid_);
+    // the toolbar's actions are also the grid's menu (the menu key), so the keyboard reaches them
+    grid_->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
     l->addWidget(split_, 1);
     status_ = new QLabel(this);
     status_->setAccessibleName(QStringLiteral("状态"));
@@ -47,9 +52,34 @@ ListScreen::ListScreen(const QString& caption, QWidget* parent) : QWidget(parent
     connect(grid_, &DataGrid::currentRowChanged, this, [this](int) { updateStatus(); });
 }
 
+ListScreen::~ListScreen() {
+    if (!layoutRead_) return;
+    SaveGridLayout(layoutName(), *grid_);
+    if (lower_) SaveGridLayout(layoutName() + QStringLiteral("_lines"), *lower_);
+}
+
+QString ListScreen::layoutName() const { return objectName().isEmpty() ? windowTitle() : objectName(); }
+
+void ListScreen::showEvent(QShowEvent* e) {
+    if (!layoutRead_) {
+        layoutRead_ = true;
+        RestoreGridLayout(layoutName(), *grid_);
+        if (lower_) RestoreGridLayout(layoutName() + QStringLiteral("_lines"), *lower_);
+    }
+    QWidget::showEvent(e);
+}
+
 QAction* ListScreen::addAction(const QString& text, std::function<void()> f, const QString& icon) {
     QAction* a = bar_->addAction(icon.isEmpty() ? QIcon() : QIcon::fromTheme(icon), text);
     connect(a, &QAction::triggered, this, [f]() { f(); });
+    // "新增.&A": Alt+A as the button shows
+    int amp = text.indexOf(QLatin1Char('&'));
+    if (amp >= 0 && amp + 1 < text.size() && text[amp + 1] != QLatin1Char('&')) {
+        a->setShortcut(QKeySequence(QStringLiteral("Alt+") + text[amp + 1].toUpper()));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QWidget::addAction(a);   // the screen (docked or not) takes the shortcut while it has the focus
+    }
+    grid_->view()->addAction(a);
     return a;
 }
 
@@ -65,6 +95,7 @@ void ListScreen::enableDateRange(std::function<void()> search, const QString& fr
     for (QDateEdit* e : {from_, to_}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setMinimumWidth(120);   // the whole date shows
     }
     from_->setAccessibleName(fromLabel);
     to_->setAccessibleName(toLabel);
@@ -94,6 +125,25 @@ DataGrid* ListScreen::addLowerGrid() {
 }
 
 void ListScreen::setSideBySide(bool on) { split_->setOrientation(on ? Qt::Horizontal : Qt::Vertical); }
+
+void ListScreen::setGridShares(int first, int second) {
+    split_->setStretchFactor(0, first);
+    split_->setStretchFactor(1, second);
+    split_->setSizes({first * 1000, second * 1000});   // relative weights until the splitter is laid out
+}
+
+void ListScreen::addLeftPane(QWidget* pane, int stretch) {
+    if (!outer_) {
+        auto* l = static_cast<QVBoxLayout*>(layout());
+        int at = l->indexOf(split_);
+        outer_ = new QSplitter(Qt::Horizontal, this);
+        l->insertWidget(at, outer_, 1);
+        outer_->addWidget(split_);
+    }
+    outer_->insertWidget(0, pane);
+    outer_->setStretchFactor(0, stretch);
+    outer_->setStretchFactor(1, 3);
+}
 
 void ListScreen::updateStatus() {
     engine::Dataset* d = grid_->dataset();
@@ -131,6 +181,21 @@ void ListScreen::closeScreen() {
     } else {
         close();
     }
+}
+
+QLineEdit* ListScreen::addSearchField(const QString& label, std::function<void()> run) {
+    auto* l = new QLabel(label);
+    auto* e = new QLineEdit;
+    e->setAccessibleName(label);
+    e->setMaximumWidth(200);
+    l->setBuddy(e);
+    auto* b = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-find")), QStringLiteral("查找"));
+    filterBand()->addWidget(l);
+    filterBand()->addWidget(e);
+    filterBand()->addWidget(b);
+    connect(e, &QLineEdit::returnPressed, this, [run]() { run(); });
+    connect(b, &QPushButton::clicked, this, [run]() { run(); });
+    return e;
 }
 
 QHBoxLayout* ListScreen::filterBand() const {
@@ -174,7 +239,7 @@ void ListScreen::addSidePanel(QWidget* panel, bool left) {
     outer_->setStretchFactor(outer_->indexOf(split_), 4);
 }
 
-int ListScreen::execModal(QWidget* parent, QSize size) {
+int ListScreen::execModal(QWidget* parent, QSize size, const std::function<void(QDialog*)>& wire) {
     QDialog host(parent);
     host.setWindowTitle(windowTitle());
     auto* l = new QVBoxLayout(&host);
@@ -182,6 +247,7 @@ int ListScreen::execModal(QWidget* parent, QSize size) {
     setParent(&host);
     l->addWidget(this);
     host.resize(size);
+    if (wire) wire(&host);
     int rc = host.exec();
     setParent(nullptr);
     return rc;

@@ -8,6 +8,8 @@
 #include <functional>
 
 class QAction;
+class QDialog;
+class QLineEdit;
 class QDateEdit;
 class QLabel;
 class QToolBar;
@@ -20,7 +22,11 @@ class ListScreen : public QWidget {
     Q_OBJECT
 public:
     explicit ListScreen(const QString& caption, QWidget* parent = nullptr);
+    // The grids' column widths, order and visibility are the operator's: read when the screen is first
+    // shown and written when it goes (under the object name, or the caption).
+    ~ListScreen() override;
 
+    // A toolbar action, also in the upper grid's menu (menu key or right click).
     QAction* addAction(const QString& text, std::function<void()> f, const QString& icon = QString());
     void addSeparator();
     // The date range band (defaults: first day of the server date's month, the server date) and "查找".
@@ -44,6 +50,10 @@ public:
     DataGrid* addLowerGrid();
     // The second grid beside the first one (master on the left) instead of below it.
     void setSideBySide(bool on);
+    // How the space is shared between the upper (or left) grid and the lower (or right) one.
+    void setGridShares(int first, int second);
+    // A pane (a tree, a panel) left of the grids.
+    void addLeftPane(QWidget* pane, int stretch = 1);
 
     DataGrid* grid() const { return grid_; }
     DataGrid* lowerGrid() const { return lower_; }
@@ -58,8 +68,11 @@ public:
     void addPrintAndExport(const QString& printTitle);
     // Closing: a docked screen gives its tab back; a window closes.
     void closeScreen();
-    // Shows the screen as a modal dialog (pick use); acceptPick() closes it with OK.
-    int execModal(QWidget* parent, QSize size = QSize(960, 600));
+    // Shows the screen as a modal dialog (pick use); acceptPick() closes it with OK. `wire` connects
+    // the screen's signals to the dialog before it runs.
+    int execModal(QWidget* parent, QSize size = QSize(960, 600), const std::function<void(QDialog*)>& wire = {});
+    // A labelled search text with "查找" in the band; Enter or the button runs the search.
+    QLineEdit* addSearchField(const QString& label, std::function<void()> run);
     void acceptPick();
     // Called when the screen closes (layouts are saved then).
     std::function<void()> onClose;
@@ -69,6 +82,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void placeBandField(const QString& label, QWidget* input);
@@ -82,6 +96,8 @@ private:
     QLabel* status_;
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
+    bool layoutRead_ = false;
+    QString layoutName() const;
 };
 
 } // namespace ui

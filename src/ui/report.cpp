@@ -1,4 +1,5 @@
 #include "ui/report.h"
+#include "ui/files.h"
 #include "data/tool.h"
 #include "ui/datasetmodel.h"
 #include <QAbstractTextDocumentLayout>
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPageSize>
+#include <QMarginsF>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -48,7 +51,6 @@ ReportData MakeReportData(const engine::Dataset& header, const engine::Dataset& 
     }
     d.header[QStringLiteral("company")] = data::TKWRTOOL::ReadSetting(QStringLiteral("system"), QStringLiteral("sydw"));
     d.header[QStringLiteral("printdate")] = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    std::map<QString, double> sums;
     for (int r = 0; r < lines.recordCount(); ++r) {
         std::map<QString, QString> row;
         row[QStringLiteral("row")] = QString::number(r + 1);
@@ -59,15 +61,11 @@ ReportData MakeReportData(const engine::Dataset& header, const engine::Dataset& 
             for (const auto& c : cols)
                 if (c.field.compare(name, Qt::CaseInsensitive) == 0) fmt = c;
             row[name] = DatasetModel::cellText(lines, r, f, fmt);
-            if (fmt.footerSum) sums[name] += lines.cell(r, f).number();
         }
         d.lines.push_back(row);
     }
-    for (const auto& c : cols) {
-        if (!c.footerSum) continue;
-        QString name = c.field.toLower();
-        d.totals[QStringLiteral("total_") + name] = QString::fromStdString(engine::formatNumber(sums[name]));
-    }
+    for (const auto& c : cols)
+        if (c.footerSum) d.totals[QStringLiteral("total_") + c.field.toLower()] = ColumnTotal(lines, c);
     d.header[QStringLiteral("linecount")] = QString::number(lines.recordCount());
     return d;
 }
@@ -101,9 +99,17 @@ static QString readTemplate(const QString& name) {
 QString RenderReportFile(const QString& name, const ReportData& data) { return RenderReport(readTemplate(name), data); }
 
 // Prints a document page by page with "第 n 页 / 共 m 页" at the foot of every page.
+QString PrintFontFamily() { return QStringLiteral("Droid Sans Fallback"); }
+
+// A4 with the margins a binder leaves room for.
+static void preparePrinter(QPrinter& printer) {
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(18, 15, 15, 15), QPageLayout::Millimeter);
+}
+
 static void printWithPageNumbers(const QString& html, QPrinter* printer) {
     QTextDocument doc;
-    doc.setDefaultFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    doc.setDefaultFont(QFont(PrintFontFamily(), 9));
     doc.setHtml(html);
     QPainter p(printer);
     QRectF page = printer->pageRect(QPrinter::DevicePixel);
@@ -122,13 +128,14 @@ static void printWithPageNumbers(const QString& html, QPrinter* printer) {
         p.setClipRect(ctx.clip);
         doc.documentLayout()->draw(&p, ctx);
         p.restore();
-        p.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 8));
+        p.setFont(QFont(PrintFontFamily(), 8));
         p.drawText(QRectF(0, body.height(), body.width(), footer), Qt::AlignCenter, QStringLiteral("第 %1 页 / 共 %2 页").arg(i + 1).arg(pages));
     }
 }
 
 bool WriteReportPdf(const QString& name, const ReportData& data, const QString& pdfFile) {
     QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdfFile);
     printWithPageNumbers(RenderReportFile(name, data), &printer);
@@ -138,14 +145,19 @@ bool WriteReportPdf(const QString& name, const ReportData& data, const QString& 
 void PreviewReport(const QString& name, const ReportData& data, QWidget* parent) {
     QString html = RenderReportFile(name, data);
     QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(printer);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setWindowTitle(QStringLiteral("打印预览 - ") + name);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [html](QPrinter* p) { printWithPageNumbers(html, p); });
     if (auto* bar = preview.findChild<QToolBar*>()) {
         QAction* pdf = bar->addAction(QStringLiteral("导出PDF"));
         QObject::connect(pdf, &QAction::triggered, &preview, [&]() {
-            QString file = QFileDialog::getSaveFileName(&preview, QStringLiteral("导出PDF"), name + QStringLiteral(".pdf"), QStringLiteral("PDF文件 (*.pdf)"));
-            if (!file.isEmpty()) WriteReportPdf(name, data, file);
+            auto number = data.header.find(QStringLiteral("djbh"));
+            QString proposed = number != data.header.end() && !number->second.isEmpty() ? FileNameFor(name + QLatin1Char('_') + number->second, false) : FileNameFor(name);
+            QString file = ChooseSaveFile(&preview, QStringLiteral("导出PDF"), proposed + QStringLiteral(".pdf"), QStringLiteral("PDF文件 (*.pdf)"), QStringLiteral("pdf"));
+            if (file.isEmpty()) return;
+            if (WriteReportPdf(name, data, file)) TellWritten(file);
+            else data::TKWRTOOL::Inform(QStringLiteral("无法写入文件 ") + file);
         });
     }
     preview.resize(1000, 760);

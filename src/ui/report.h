@@ -25,6 +25,9 @@ struct ReportData {
 ReportData MakeReportData(const engine::Dataset& header, const engine::Dataset& lines, const GridColumns& lineColumns);
 
 QString ReportTemplateFile(const QString& name);   // AppPath + "pri/" + name + ".rmf"
+// The one font family of every print-out: Chinese and Latin on one baseline, and a PDF whose text
+// can be copied and searched as printed.
+QString PrintFontFamily();
 // Renders the template with the data; values are HTML-escaped. Errors give an error page.
 QString RenderReport(const QString& templateText, const ReportData& data);
 QString RenderReportFile(const QString& name, const ReportData& data);

@@ -243,7 +243,7 @@ void tdbjlsub::CheckSave() {
     if (Int(QStringLiteral("sub_wpid")) == 0) Fail(QStringLiteral("1物品编号不能为空!!!"));
     set(QStringLiteral("sub_nf"), h.Int(QStringLiteral("nf")));
     set(QStringLiteral("sub_order"), OrderKey(Date(QStringLiteral("sub_djrq"))));
-    set(QStringLiteral("sub_wpje"), Float(QStringLiteral("sub_wpsl")) * Float(QStringLiteral("sub_wpdj")));
+    set(QStringLiteral("sub_wpje"), core::RoundMoney(Float(QStringLiteral("sub_wpsl")) * Float(QStringLiteral("sub_wpdj"))));
 }
 
 void tdbjlsub::refreshOrderLine(int orderLine) {
@@ -256,13 +256,25 @@ void tdbjlsub::refreshOrderLine(int orderLine) {
                   QString::fromStdString(engine::formatNumber(jg)) + QStringLiteral(" where autoid = ") + n(orderLine));
 }
 
+// A purchase order line's received quantity: every purchase receipt line against it.
+void tdbjlsub::recountPurchaseLine(int orderLine) {
+    if (orderLine <= 0) return;
+    double received = QueryFloat(QStringLiteral("select sum(sub_wpsl) from dbjlsub where sub_cgddsubid = ") + n(orderLine) +
+                                 QStringLiteral(" and sub_id in (select id from dbjl where djlx = 102)"));
+    tool_.ExecSql(QStringLiteral("update cg_ddsub set sub_rksl = ") + QString::fromStdString(engine::formatNumber(received)) + QStringLiteral(" where autoid = ") +
+                  n(orderLine));
+}
+
 void tdbjlsub::AfterSave() {
     tdbjl& h = Header();
     core::RaiseStockCounter(conn_);
-    if (h.Type() == 301 && PreviousAutoid > 0)
+    if (h.Type() == 301 && PreviousAutoid > 0) {
         tool_.ExecSql(QStringLiteral("update dbjlsub set  sub_ddsubid = ") + n(Id()) + QStringLiteral(" where sub_ddsubid = ") + n(PreviousAutoid) +
                       QStringLiteral(" and sub_id in (select id from dbjl where djlx = 302)"));
+        refreshOrderLine(Id());   // the re-created line keeps what was received against it
+    }
     if (h.Type() == 302) refreshOrderLine(Int(QStringLiteral("sub_ddsubid")));
+    if (h.Type() == 102) recountPurchaseLine(Int(QStringLiteral("sub_cgddsubid")));
     int store = Int(QStringLiteral("sub_ckid")), item = Int(QStringLiteral("sub_wpid"));
     if (QueryInt(QStringLiteral("select count(*) from jc_ckinfo where id = ") + n(store) + QStringLiteral(" and isnull(ck_yxfs,0) = 0")) > 0 &&
         StockQty(conn_, store, item) < 0) {
@@ -286,6 +298,7 @@ void tdbjlsub::CheckDelete() {
 void tdbjlsub::AfterDelete() {
     core::RaiseStockCounter(conn_);
     if (Header().Type() == 302) refreshOrderLine(Int(QStringLiteral("sub_ddsubid")));
+    if (Header().Type() == 102) recountPurchaseLine(Int(QStringLiteral("sub_cgddsubid")));
 }
 
 // ---------- deleting from a list ----------

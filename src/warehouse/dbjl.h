@@ -15,6 +15,9 @@
 //      sub_djrq = header date, sub_bz, sub_scph, sub_a1, sub_kgs, sub_zzl, order/notice links, and
 //      l.PreviousAutoid = the autoid the row was loaded with (0 for a new row); l.Save();
 //   6. h.RebuildPartnerStock();
+//   (follow-ups of the lines: a purchase receipt line (102) recounts its purchase order line's received
+//   quantity, an outsourcing receipt line (302) its order line's received totals; a re-created
+//   outsourcing order line (301) takes over the receipts of the line it replaces)
 //   7. t.commit();
 // Refusals raise "错误:" + text; the caller rolls back and nothing of the document remains.
 #include "core/tbase.h"
@@ -77,6 +80,7 @@ protected:
 
 private:
     void refreshOrderLine(int orderLine);
+    void recountPurchaseLine(int orderLine);
     std::unique_ptr<tdbjl> header_;
 };
 

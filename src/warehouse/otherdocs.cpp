@@ -4,18 +4,17 @@
 #include "data/sqlliteral.h"
 #include "data/tool.h"
 #include "warehouse/dbjl.h"
+#include "warehouse/stockdocument.h"
 #include <cmath>
 
 namespace warehouse {
 
 int OtherDocumentType(const OtherDocument& d) {
-    if (d.receipt) {
-        if (d.opening) return 100;
-        if (d.fjsm == QStringLiteral("返工入库")) return 2302;
-        if (d.fjsm == QStringLiteral("采购入库")) return 2303;
-        return 13;
-    }
-    return d.fjsm == QStringLiteral("返工出库") ? 2301 : 23;
+    const DocumentKind& k = d.receipt ? OtherReceiptKind() : OtherIssueKind();
+    if (d.receipt && d.opening) return 100;
+    for (const auto& kind : k.kinds)
+        if (d.fjsm == QString::fromUtf8(kind.fjsm)) return kind.type;
+    return k.kinds.front().type;
 }
 
 double TruncatedQuantity(double a, double b) {
@@ -23,48 +22,83 @@ double TruncatedQuantity(double a, double b) {
     return std::trunc(std::round(a * b * 1e8) / 1e8);
 }
 
-int SaveOtherDocument(engine::Connection* c, const OtherDocument& d) {
-    if (!d.receipt && d.dwid == 0) throw data::AppError(QStringLiteral("单位名称为空，故不能保存!!!"));
-    core::TransactionScope scope(c);
-    std::unique_ptr<tdbjl> h(d.id ? new tdbjl(c, d.id) : new tdbjl(c));
-    if (d.id) h->DeleteLines();
-    int type = OtherDocumentType(d);
-    h->set("ckid", d.ckid);
-    h->set("DJLX", type);
-    h->set("fjsm", d.fjsm);
-    if (type == 2303) h->set("djmc", QStringLiteral("采购入库"));
-    h->set("DWID", d.dwid);
-    h->set("DJRQ", d.djrq);
-    h->set("djbh", d.djbh);
-    h->set("zdr", d.zdr);
-    h->set("sh", 1);
-    h->set("bz", d.bz);
-    if (type == 100 && h->Int("nf") == 0) h->set("nf", core::FiscalYearOf(d.djrq));
-    h->Save();
-    for (const OtherLine& l : d.lines) {
-        if (l.item == 0) continue;   // rows without an item are skipped
-        tdbjlsub s(c);
-        s.set("sub_ckid", d.ckid);
-        s.set("sub_id", h->Id());
-        s.SetItem(l.item);
-        s.set("sub_wpsl", l.qty);
-        s.set("sub_wpdj", l.price);
-        s.set("sub_fzsl", l.fzsl);
-        s.set("sub_djrq", d.djrq);
-        s.set("sub_bz", l.remark);
-        s.set("sub_scph", l.batch);
-        s.set("sub_a1", l.colour);
-        s.PreviousAutoid = l.previousAutoid;
-        s.set("sub_zzl", l.zzl);
-        s.set("sub_kgs", l.kgs);
-        // issues carry their cost too, so that the moving average stays right
-        s.set("sub_cbj", l.price);
-        s.set("sub_fg", d.receipt ? 1 : -1);
-        s.Save();
+namespace {
+engine::Value V(double d) { return engine::Value::real(d); }
+
+void amount(StockDocument& d, int row) {
+    d.putLineValue(row, QStringLiteral("sub_wpje"), V(core::RoundMoney(d.lineNumber(row, QStringLiteral("sub_wpsl")) * d.lineNumber(row, QStringLiteral("sub_wpdj")))));
+}
+} // namespace
+
+void InstallOtherReceiptRules(StockDocument& d) {
+    d.onLineChange({"sub_wpsl", "sub_wpdj"}, [&d](int row) { amount(d, row); });
+    // pieces from kilograms per piece and total weight, truncated
+    d.onLineChange({"sub_kgs", "sub_zzl"}, [&d](int row) {
+        d.putLineValue(row, QStringLiteral("sub_wpsl"), V(TruncatedQuantity(d.lineNumber(row, QStringLiteral("sub_kgs")), d.lineNumber(row, QStringLiteral("sub_zzl")))));
+        amount(d, row);
+    });
+    // a batch typed on a return: what went out under it comes back
+    d.onLineChange({"sub_scph"}, [&d](int row) {
+        engine::Dataset b;
+        d.tool().OpenSql(b, QStringLiteral("select sub_wpsl,sub_kgs,sub_zzl from dbjlsub where sub_scph = :b and sub_wpid = :w and sub_fg = -1 "),
+                         {{"b", engine::Value::text(data::toStd(d.lineText(row, QStringLiteral("sub_scph"))))}, {"w", engine::Value::integer(d.lineInt(row, QStringLiteral("sub_wpid")))}});
+        if (b.isEmpty()) return;
+        d.putLineValue(row, QStringLiteral("sub_wpsl"), b.value(0, 0));
+        d.putLineValue(row, QStringLiteral("sub_kgs"), b.value(0, 1));
+        d.putLineValue(row, QStringLiteral("sub_zzl"), b.value(0, 2));
+        amount(d, row);
+    });
+    d.onLineChange({"sub_wpid"}, [&d](int row) {
+        d.putLineValue(row, QStringLiteral("sub_kgs"), V(std::trunc(d.lineNumber(row, QStringLiteral("sub_kgs")))));
+        d.refreshStock();
+    });
+}
+
+void InstallOtherIssueRules(StockDocument& d) {
+    // the amount follows quantity and cost as on the receipt (the store computes it again at save)
+    d.onLineChange({"sub_wpsl", "sub_wpdj"}, [&d](int row) { amount(d, row); });
+    d.onLineChange({"sub_kgs", "sub_zzl"}, [&d](int row) {
+        d.putLineValue(row, QStringLiteral("sub_wpsl"), V(d.lineNumber(row, QStringLiteral("sub_kgs")) * d.lineNumber(row, QStringLiteral("sub_zzl"))));
+        amount(d, row);
+    });
+    // an item issued carries the moving-average cost of the warehouse
+    d.onLineChange({"sub_wpid"}, [&d](int row) {
+        d.putLineValue(row, QStringLiteral("sub_kgs"), V(std::trunc(d.lineNumber(row, QStringLiteral("sub_kgs")))));
+        d.putLineValue(row, QStringLiteral("sub_wpdj"), V(AverageCost(d.connection(), d.warehouse(), d.lineInt(row, QStringLiteral("sub_wpid")))));
+        amount(d, row);
+        d.refreshStock();
+    });
+}
+
+int SaveOtherDocument(engine::Connection* c, const OtherDocument& o) {
+    if (!o.receipt && o.dwid == 0) throw data::AppError(QStringLiteral("单位名称为空，故不能保存!!!"));
+    StockDocument d(c, o.receipt ? OtherReceiptKind() : OtherIssueKind());
+    d.load(o.id);
+    d.setOpening(o.opening);
+    d.setKind(o.fjsm);
+    d.setHeaderValue(QStringLiteral("DWID"), engine::Value::integer(o.dwid));
+    d.setHeaderValue(QStringLiteral("ckid"), engine::Value::integer(o.ckid));
+    d.setDate(o.djrq);
+    d.setHeaderValue(QStringLiteral("djbh"), engine::Value::text(data::toStd(o.djbh)));
+    d.setHeaderValue(QStringLiteral("zdr"), engine::Value::text(data::toStd(o.zdr)));
+    d.setHeaderValue(QStringLiteral("bz"), engine::Value::text(data::toStd(o.bz)));
+    while (d.lineCount() > 0) d.removeLine(0);
+    for (const OtherLine& l : o.lines) {
+        if (l.item == 0) continue;   // callers hand over resolved lines; the screens refuse unresolved ones
+        int row = d.appendLine();
+        auto put = [&](const char* f, const engine::Value& v) { d.putLineValue(row, QString::fromUtf8(f), v); };
+        put("sub_wpid", engine::Value::integer(l.item));
+        put("sub_wpsl", V(l.qty));
+        put("sub_wpdj", V(l.price));
+        put("sub_fzsl", V(l.fzsl));
+        put("sub_kgs", V(l.kgs));
+        put("sub_zzl", V(l.zzl));
+        put("sub_scph", engine::Value::text(data::toStd(l.batch)));
+        put("sub_a1", engine::Value::text(data::toStd(l.colour)));
+        put("sub_bz", engine::Value::text(data::toStd(l.remark)));
+        put("autoid", engine::Value::integer(l.previousAutoid));
     }
-    h->RebuildPartnerStock();
-    scope.commit();
-    return h->Id();
+    return d.save();
 }
 
 static bool lookup(engine::Connection* c, const QString& number, ImportedLine& l) {

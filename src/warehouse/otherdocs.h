@@ -27,9 +27,16 @@ struct OtherDocument {
     std::vector<OtherLine> lines;
 };
 
+class StockDocument;
+
 // The document's type from its window and kind.
 int OtherDocumentType(const OtherDocument& d);
-// Saves the document in one transaction (the caller protocol of the store); returns its ID.
+// The edit rules of the two windows: amounts from quantity and price, pieces from weights, the
+// batch of a return, the cost of an issued item, the stock column.
+void InstallOtherReceiptRules(StockDocument& d);
+void InstallOtherIssueRules(StockDocument& d);
+// Saves the document in one transaction (the caller protocol of the store, through StockDocument);
+// lines without an item are left out; returns its ID.
 // Refusals raise AppError with the store's "错误:" text; nothing stays then.
 int SaveOtherDocument(engine::Connection* c, const OtherDocument& d);
 

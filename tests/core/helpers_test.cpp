@@ -84,7 +84,7 @@ TEST(Rights, OnlyAGrantedRowGivesARight) {
     fx.conn().execute("delete from sys_czyqxb where ryid = " + std::to_string(admin) + " and frmmc = '01.08'");
     EXPECT_FALSE(core::HasRight(admin, "01.08"));
     EXPECT_FALSE(core::RequireRight("01.08"));
-    EXPECT_EQ(fx.prompter.told.value(0), "无权限");
+    EXPECT_EQ(fx.prompter.told.value(0), "无权限\n（需要权限：01.08 仓库资料）");
     EXPECT_FALSE(core::HasRight(admin, "01.08' or '1'='1"));
 }
 
@@ -102,6 +102,13 @@ TEST(OperationLog, WrittenAndRolledBackWithItsCaller) {
     EXPECT_EQ(fx.rows("select CZY, mkxx, BZ from XT_RZJL"), std::vector<std::string>{"管理员|其他入库单|新增 RK001"});
     EXPECT_EQ(fx.rows("select count(*) from XT_RZJL where czrq = '" + QDate::currentDate().toString("yyyy-MM-dd").toStdString() + "'"),
               std::vector<std::string>{"1"});
+}
+
+TEST(OperationLog, ALongDescriptionIsKeptToWhatItsColumnHolds) {
+    AppFixture fx;
+    QString content = QStringLiteral("删除物品：") + QString(300, QChar(0x8F74));
+    core::WriteLog(&fx.conn(), "物品资料", content);
+    EXPECT_EQ(fx.rows("select len(BZ) from XT_RZJL"), std::vector<std::string>{"200"});
 }
 
 TEST(ChangeCounters, RaisesCountAndCachesReread) {

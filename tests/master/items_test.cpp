@@ -7,7 +7,9 @@
 #include "master/jc_wpinfo.h"
 #include "master/screens/items.h"
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QTableView>
 #include <xlsxwriter.h>
 
@@ -180,6 +182,34 @@ TEST(ItemScreens, BatchDisableAndRestoreOfASelection) {
     fx.prompter.answers = {true};
     EXPECT_FALSE(w.SetDisabled(true));
     EXPECT_EQ(fx.prompter.told.last(), "选择了非法，请重新选择!!");
+}
+
+TEST(ItemScreens, TextInputsTakeNoMoreThanTheirColumnsHold) {
+    AppFixture fx;
+    master::Tfrm_wpdj dlg(0, "00000");
+    EXPECT_EQ(dlg.edit("WP_NO")->maxLength(), 20);
+    EXPECT_EQ(dlg.edit("WP_MC")->maxLength(), 100);
+    EXPECT_EQ(dlg.edit("WP_JLDW")->maxLength(), data::Tool->ColumnLength("JC_WPINFO", "WP_JLDW"));
+}
+
+TEST(ItemScreens, TheItemDialogChoosesKeysFromListsAndChecksNumbers) {
+    AppFixture fx;
+    int key = std::stoi(fx.rows("select id from jc_wpinfo where wp_no = '6204'").at(0));
+    master::Tfrm_wpdj dlg(key, QString());
+    // the default warehouse is chosen by its name and stored by its key
+    QComboBox* store = dlg.choice("wp_ckid");
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->isEditable());
+    store->setCurrentIndex(store->findText("成品库"));
+    ASSERT_GT(store->currentIndex(), 0);
+    // a price that is not a number is refused and nothing is written
+    dlg.edit("wp_dj")->setText("abc");
+    EXPECT_FALSE(dlg.Save());
+    EXPECT_EQ(fx.prompter.told.last(), "错误:「单价」请输入数字");
+    dlg.edit("wp_dj")->setText("12.5");
+    ASSERT_TRUE(dlg.Save()) << fx.prompter.told.join("|").toStdString();
+    EXPECT_EQ(fx.rows("select b.ck_mc, a.wp_dj from jc_wpinfo a join jc_ckinfo b on a.wp_ckid = b.id where a.id = " + std::to_string(key)),
+              std::vector<std::string>{"成品库|12.5"});
 }
 
 TEST(ItemScreens, LevelsAndThePickDialogNeverReturnACategory) {

@@ -20,6 +20,14 @@ public:
         answers.pop_front();
         return a;
     }
+    std::deque<int> choices;    // for choose(); -1 (no answer) when the script runs out
+    int choose(const QString& text, const QStringList&) override {
+        asked << text;
+        if (choices.empty()) return -1;
+        int c = choices.front();
+        choices.pop_front();
+        return c;
+    }
     void showWait(const QString& text) override { waits << text; }
     void hideWait() override {}
 };

@@ -5,7 +5,9 @@
 #include "ui/gridfilter.h"
 #include <gtest/gtest.h>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTableView>
 
 using testsupport::AppFixture;
@@ -97,6 +99,27 @@ TEST(Grid, EnterMovesToTheNextEditableColumnThenANewRow) {
     EXPECT_EQ(grid.view()->currentIndex().column(), 1);
 }
 
+TEST(Grid, TextEditorsTakeNoMoreThanTheirColumnHolds) {
+    AppFixture fx;
+    engine::Dataset d;
+    data::Tool->OpenSql(d, "select sub_scph, sub_wpsl from dbjlsub where sub_id = -1");
+    d.setClientOnly(true);
+    d.append();
+    ui::DataGrid grid;
+    ui::GridColumn batch{"sub_scph", "批号", 80}, qty{"sub_wpsl", "数量", 80};
+    batch.readOnly = qty.readOnly = false;
+    grid.setColumns({batch, qty});
+    grid.setDataset(&d);
+    grid.setEditable(true);
+    QTableView* view = grid.view();
+    QWidget* editor = view->itemDelegate()->createEditor(view->viewport(), QStyleOptionViewItem(), view->model()->index(0, 0));
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->maxLength(), data::Tool->ColumnLength("dbjlsub", "sub_scph"));
+    EXPECT_GT(line->maxLength(), 0);
+    delete editor;
+}
+
 TEST(Export, WorkbookHoldsTitlesNumbersAndDates) {
     AppFixture fx;
     engine::Dataset d;
@@ -105,8 +128,8 @@ TEST(Export, WorkbookHoldsTitlesNumbersAndDates) {
     cols[1].visible = false;
     QString file = fx.app() + "out.xlsx";
     EXPECT_EQ(ui::WriteWorkbook(file, cols, d), "");
-    QString strings = run("unzip", {"-p", file, "xl/sharedStrings.xml"});
     QString sheet = run("unzip", {"-p", file, "xl/worksheets/sheet1.xml"});
+    QString strings = run("unzip", {"-p", file, "xl/sharedStrings.xml"}) + sheet;   // texts shared or inline
     EXPECT_TRUE(strings.contains("物品编号"));
     EXPECT_TRUE(strings.contains("6205"));
     EXPECT_FALSE(strings.contains("物品名称"));   // hidden columns stay out
@@ -124,15 +147,37 @@ TEST(Export, TwoLevelTitlesBecomeGroupHeadings) {
     cols[2].field = "id2", cols[2].title = "上期|余额";
     QString file = fx.app() + "two.xlsx";
     EXPECT_EQ(ui::WriteWorkbook(file, cols, d), "");
-    QString strings = run("unzip", {"-p", file, "xl/sharedStrings.xml"});
     QString sheet = run("unzip", {"-p", file, "xl/worksheets/sheet1.xml"});
+    QString strings = run("unzip", {"-p", file, "xl/sharedStrings.xml"}) + sheet;
     EXPECT_TRUE(sheet.contains("<mergeCell ref=\"A1:A2\"/>")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("<mergeCell ref=\"B1:C1\"/>"));
     EXPECT_TRUE(sheet.contains("<c r=\"B3\""));   // the rows start below the two heading rows
-    EXPECT_TRUE(strings.contains("上期") && strings.contains("余额"));
+    EXPECT_TRUE(strings.contains("物品编号") && strings.contains("上期") && strings.contains("余额"));
     EXPECT_FALSE(strings.contains("上期|数量"));
     QString html = ui::GridHtml(cols, d, "表");
     EXPECT_TRUE(html.contains("<th rowspan=\"2\" bgcolor=\"#e8eef5\">物品编号</th><th colspan=\"2\" bgcolor=\"#e8eef5\">上期</th>"));
+}
+
+TEST(Export, DatesAreWrittenAsDates) {
+    AppFixture fx;
+    engine::Dataset d;
+    data::Tool->OpenSql(d, "select wp_no, cast('2026-03-05' as datetime) as djrq, cast('2026-03-05 14:30:00' as datetime) as sj from JC_WPINFO where wp_no = '6204'");
+    ASSERT_EQ(d.field(1).type.kind, engine::SqlType::Date);
+    QString file = fx.app() + "dates.xlsx";
+    EXPECT_EQ(ui::WriteWorkbook(file, {{"wp_no", "物品编号", 100}, {"djrq", "日期", 90}, {"sj", "时间", 90}}, d), "");
+    QString sheet = run("unzip", {"-p", file, "xl/worksheets/sheet1.xml"});
+    QString styles = run("unzip", {"-p", file, "xl/styles.xml"});
+    // the serial day number (2026-03-05 is day 46086), in a cell whose style shows it as a date
+    QRegularExpressionMatch m = QRegularExpression(R"re(<c r="B2" s="(\d+)"><v>46086</v></c><c r="C2" s="\1"><v>46086\.604166)re").match(sheet);
+    ASSERT_TRUE(m.hasMatch()) << sheet.toStdString();
+    QString xfs = styles.mid(styles.indexOf("<cellXfs"));
+    QRegularExpressionMatchIterator it = QRegularExpression(R"re(<xf [^>]*numFmtId="(\d+)")re").globalMatch(xfs);
+    QString numFmt;
+    for (int i = 0; it.hasNext(); ++i) {
+        QString id = it.next().captured(1);
+        if (i == m.captured(1).toInt()) numFmt = id;
+    }
+    EXPECT_TRUE(styles.contains("<numFmt numFmtId=\"" + numFmt + "\" formatCode=\"yyyy-mm-dd\"/>")) << styles.toStdString();
 }
 
 TEST(Print, PdfOfAGridHoldsItsTitleAndRows) {

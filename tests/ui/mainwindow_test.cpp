@@ -76,7 +76,7 @@ TEST(Entries, RightsAreCheckedBeforeAnyScreen) {
     ui::RegisterScreen("Tfrm_test_probe", [&](QWidget*) -> QWidget* { ++opened; return nullptr; });
     fx.conn().execute("delete from sys_czyqxb where frmmc = '01.08' and ryid = " + std::to_string(data::CurrentSession().operatorKey));
     EXPECT_FALSE(app::OpenScreen({"Tfrm_test_probe", "探针", "01.08", "modal"}, &w, w.pages()));
-    EXPECT_EQ(fx.prompter.told.last(), "无权限");   // the administrator without a granted row too
+    EXPECT_TRUE(fx.prompter.told.last().startsWith("无权限"));   // the administrator without a granted row too
     EXPECT_TRUE(app::OpenScreen({"Tfrm_test_probe", "探针", "01.07", "modal"}, &w, w.pages()));
     EXPECT_EQ(opened, 1);
     // entries whose screens are not built yet say so

@@ -25,6 +25,7 @@ TEST(OtherReceiptWindow, EnteredLinesSaveAndPrint) {
     Tfrm_otherdoc w(true, 0);
     EXPECT_EQ(w.windowTitle(), "其他入库单");
     EXPECT_FALSE(w.numberEdit()->text().isEmpty());
+    EXPECT_EQ(w.numberEdit()->maxLength(), data::Tool->ColumnLength("DBJL", "djbh"));   // no more than its column holds
     w.storeBox()->setCurrentIndex(w.storeBox()->findData(2));
     w.numberEdit()->setText("SCR1");
     w.appendLine();
@@ -134,4 +135,56 @@ TEST(OtherDocumentLists, DeleteAsksNamingTheDocumentAndKeepsTheRules) {
     fx.prompter.answers = {true};
     list.DeleteCurrent();
     EXPECT_EQ(left("DEL2026"), "0");
+}
+
+TEST(OtherReceiptWindow, ClosingAfterChangesAsksAndKeepsTheInput) {
+    AppFixture fx;
+    Tfrm_otherdoc w(true, 0);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    // nothing changed: closes without a question
+    w.reject();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(fx.prompter.asked.isEmpty());
+    w.show();
+    w.appendLine();
+    w.setLineValue(0, "sub_wpsl", engine::Value::real(3));
+    // Esc in the lines: asked; "取消" keeps the window and its line
+    fx.prompter.choices = {2};
+    QTest::keyClick(w.lines()->view(), Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(fx.prompter.asked.last(), "单据已修改，是否保存?");
+    EXPECT_EQ(w.lineRows().recordCount(), 1);
+    // "保存" saves (here refused: the line has no item), and the window stays with its input
+    fx.prompter.choices = {0};
+    w.reject();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(fx.prompter.told.last(), "错误:第1行没有选择物品，不能保存");
+    // "不保存" closes
+    fx.prompter.choices = {1};
+    w.reject();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(OtherReceiptWindow, ATypedItemNumberIsFoundAndTheCursorGoesToTheQuantity) {
+    AppFixture fx;
+    Tfrm_otherdoc w(true, 0);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.appendLine();
+    QTableView* v = w.lines()->view();
+    int nameCol = -1;
+    for (int c = 0; c < int(w.lines()->columns().size()); ++c)
+        if (w.lines()->columns()[c].field == "wp_mc") nameCol = c;
+    v->setFocus();
+    v->setCurrentIndex(v->model()->index(0, nameCol));
+    QApplication::processEvents();   // the pick cell opens its editor
+    QTest::keyClicks(QApplication::focusWidget(), "6204");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    auto& rows = w.lineRows();
+    EXPECT_EQ(data::CellInt(rows, 0, "sub_wpid"), std::stoi(fx.rows("select id from jc_wpinfo where wp_no = '6204'").at(0)));
+    EXPECT_EQ(data::CellText(rows, 0, "wp_no"), "6204");
+    EXPECT_EQ(w.lines()->columns()[v->currentIndex().column()].field.toStdString(), "sub_wpsl");
 }

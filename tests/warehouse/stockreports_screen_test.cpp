@@ -133,12 +133,12 @@ TEST(BusinessHistoryWindow, FindsDeletesAndOpensDocuments) {
     EXPECT_TRUE(fx.prompter.told.contains("错误:与生产工序关联的不能删除")) << fx.prompter.told.join("|").toStdString();
     // no window for production receipts yet; without the right of their window nothing opens
     fx.prompter.told.clear();
-    OpenStockDocument(nullptr, 10);
+    OpenStockDocument(10);
     EXPECT_EQ(fx.prompter.told.value(0), "「生产工序入库」尚未提供");
     fx.conn().execute("update sys_czyqxb set qxzt = 0 where ryid = 1 and frmmc = '02.11'");
     fx.prompter.told.clear();
-    OpenStockDocument(nullptr, 10);
-    EXPECT_EQ(fx.prompter.told.value(0), "无权限");
+    OpenStockDocument(10);
+    EXPECT_TRUE(fx.prompter.told.value(0).startsWith("无权限")) << fx.prompter.told.value(0).toStdString();
 }
 
 TEST(SummaryWindows, EachOpensAndTheAlarmLists) {

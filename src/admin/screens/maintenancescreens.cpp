@@ -4,6 +4,7 @@
 #include "data/apperror.h"
 #include "data/session.h"
 #include "data/tdm.h"
+#include "ui/files.h"
 #include "ui/forms.h"
 #include "ui/screens.h"
 #include <QApplication>
@@ -88,7 +89,7 @@ void Tfrm_xtxz::done(int r) {
 
 void ManualBackup(QWidget* parent) {
     QString database = TKWRTOOL::ReadDatabaseSetting();
-    QString file = QFileDialog::getSaveFileName(parent, QStringLiteral("备份"), database + QStringLiteral(".bak"));
+    QString file = ui::ChooseSaveFile(parent, QStringLiteral("备份"), ui::FileNameFor(database) + QStringLiteral(".bak"), QStringLiteral("备份文件 (*.bak);;所有文件 (*)"), QStringLiteral("backup"));
     if (file.isEmpty()) return;
     if (QFileInfo::exists(file) &&
         QMessageBox::question(parent, QStringLiteral("错误"), QStringLiteral("文件已经存在，是否覆盖？")) != QMessageBox::Yes)
@@ -122,7 +123,7 @@ void BackupDatabase() {
 
 bool Restore(QWidget* parent) {
     QString database = TKWRTOOL::ReadDatabaseSetting();
-    QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("恢复"));
+    QString file = ui::ChooseOpenFile(parent, QStringLiteral("恢复"), QStringLiteral("备份文件 (*.bak);;所有文件 (*)"), QStringLiteral("backup"));
     if (file.isEmpty()) return false;
     if (!QFileInfo::exists(file)) {
         TKWRTOOL::Inform(QStringLiteral("文件不存在！"), QStringLiteral("错误"));
@@ -137,9 +138,10 @@ bool Restore(QWidget* parent) {
         TKWRTOOL::HideWait();
         // the program goes on with its own connection again
         bool back = TKWRTOOL::ConnectFromSettings(data::DM->adoc, database);
-        TKWRTOOL::Inform(QStringLiteral("系统异常错误，请联系系统管理员！\n") + data::MessageOf(e) +
-                             (back ? QString() : QStringLiteral("\n无法重新连接账套，程序将关闭。")),
-                         QStringLiteral("错误"));
+        // other clients still working in the account set: the operator closes them and tries again
+        QString why = data::MessageOf(e);
+        if (why != kDatabaseInUse) why = QStringLiteral("系统异常错误，请联系系统管理员！\n") + why;
+        TKWRTOOL::Inform(why + (back ? QString() : QStringLiteral("\n无法重新连接账套，程序将关闭。")), QStringLiteral("错误"));
         return !back;
     }
     TKWRTOOL::HideWait();

@@ -6,6 +6,7 @@
 
 namespace admin {
 
+// "日志信息": the operation log window.
 class Tfrm_rzjl : public ui::ListScreen {
     Q_OBJECT
 public:
@@ -17,6 +18,7 @@ private:
     engine::Dataset log_;
 };
 
+// "系统设置": the program version table (his_file).
 class Tfrm_xtxz : public QDialog {
     Q_OBJECT
 public:

@@ -35,8 +35,7 @@ Tfrm_yhy::Tfrm_yhy(QWidget* parent) : ListScreen(QStringLiteral("业务员管理
                         {QStringLiteral("kh_xm"), QStringLiteral("业务员"), 120},
                         {QStringLiteral("kh_lxdw"), QStringLiteral("联系电话"), 140},
                         {QStringLiteral("kh_isczy"), QStringLiteral("是否操作员"), 90}});
-    ui::RestoreGridLayout(QStringLiteral("Tfrm_yhy"), *grid());
-    onClose = [this]() { ui::SaveGridLayout(QStringLiteral("Tfrm_yhy"), *grid()); };
+    setObjectName(QStringLiteral("Tfrm_yhy"));
     connect(grid(), &ui::DataGrid::rowDoubleClicked, this, [this](int) { editRow(); });
     Reopen();
     resize(640, 480);
@@ -97,7 +96,7 @@ void Tfrm_yhy::rights() {
 
 // ---------- registration ----------
 
-Tfrm_yhydj::Tfrm_yhydj(int autoid, QWidget* parent) : QDialog(parent), ui_(new Ui::Tfrm_yhydj), autoid_(autoid) {
+Tfrm_yhydj::Tfrm_yhydj(int autoid, QWidget* parent) : EditDialog(parent), ui_(new Ui::Tfrm_yhydj), autoid_(autoid) {
     ui_->setupUi(this);
     ui::EnterMovesFocus(this);
     if (autoid_ == 0) {
@@ -122,10 +121,13 @@ Tfrm_yhydj::Tfrm_yhydj(int autoid, QWidget* parent) : QDialog(parent), ui_(new U
             ui_->ckOperator->setChecked(true);
             ui_->ckAdmin->setChecked(false);
             ui_->edNo->setFocus();
+            setModified(false);
         } else {
             accept();
         }
     });
+    setSaver([this]() { return Save(); });
+    watchInputs();
 }
 
 Tfrm_yhydj::~Tfrm_yhydj() = default;
@@ -197,7 +199,7 @@ void Tfrm_yhyqx::ResetRights() { Tool->ExecSql(QStringLiteral(" delete from sys_
 
 // ---------- password change ----------
 
-Tfrm_czypsxg::Tfrm_czypsxg(QWidget* parent) : QDialog(parent), ui_(new Ui::Tfrm_czypsxg) {
+Tfrm_czypsxg::Tfrm_czypsxg(QWidget* parent) : EditDialog(parent), ui_(new Ui::Tfrm_czypsxg) {
     ui_->setupUi(this);
     ui::EnterMovesFocus(this);
     if (CurrentOperator) {
@@ -208,6 +210,8 @@ Tfrm_czypsxg::Tfrm_czypsxg(QWidget* parent) : QDialog(parent), ui_(new Ui::Tfrm_
     connect(ui_->btnSave, &QPushButton::clicked, this, [this]() {
         if (Save(ui_->edName->text(), ui_->edOld->text(), ui_->edNew->text(), ui_->edConfirm->text())) accept();
     });
+    setSaver([this]() { return Save(ui_->edName->text(), ui_->edOld->text(), ui_->edNew->text(), ui_->edConfirm->text()); });
+    watchInputs();
 }
 
 Tfrm_czypsxg::~Tfrm_czypsxg() {

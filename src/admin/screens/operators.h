@@ -1,6 +1,7 @@
 #pragma once
 // Operators: the list "业务员管理", the registration dialog, the rights dialog and the password change.
 #include "engine/dataset.h"
+#include "ui/editdialog.h"
 #include "ui/listscreen.h"
 #include <QDialog>
 #include <memory>
@@ -9,6 +10,7 @@ namespace Ui { class Tfrm_yhydj; class Tfrm_yhyqx; class Tfrm_czypsxg; }
 
 namespace admin {
 
+// "业务员管理": the operator list.
 class Tfrm_yhy : public ui::ListScreen {
     Q_OBJECT
 public:
@@ -23,7 +25,8 @@ private:
     engine::Dataset list_;
 };
 
-class Tfrm_yhydj : public QDialog {
+// "业务员登记": the operator dialog.
+class Tfrm_yhydj : public ui::EditDialog {
     Q_OBJECT
 public:
     // autoid 0: new mode
@@ -38,6 +41,7 @@ private:
     int saved_ = 0;
 };
 
+// "用户权限": an operator's rights.
 class Tfrm_yhyqx : public QDialog {
     Q_OBJECT
 public:
@@ -54,7 +58,8 @@ private:
     engine::Dataset rights_;
 };
 
-class Tfrm_czypsxg : public QDialog {
+// "操作员密码更改": the password change dialog.
+class Tfrm_czypsxg : public ui::EditDialog {
     Q_OBJECT
 public:
     explicit Tfrm_czypsxg(QWidget* parent = nullptr);

@@ -2,16 +2,19 @@
 // Items: the item manager "物品管理", the item dialog "物品资料", the pick dialog "物品供选", the import
 // dialog, the category screen "物料类别管理" and the merge screen "物料合并管理".
 #include "engine/dataset.h"
+#include "ui/editdialog.h"
 #include "ui/listscreen.h"
 #include <QDialog>
 #include <QStringList>
 #include <vector>
 
+class QComboBox;
 class QLineEdit;
 class QLabel;
 
 namespace master {
 
+// "物品管理": the item manager window (browse the item tree, search, pick one or many items).
 class Tfrm_wpfl : public ui::ListScreen {
     Q_OBJECT
 public:
@@ -67,17 +70,20 @@ private:
 std::vector<int> PickItems(QWidget* parent, Tfrm_wpfl::Mode mode, const QString& extraCondition = QString());
 
 // The item dialog: key 0 for a new item under the parent code.
-class Tfrm_wpdj : public QDialog {
+class Tfrm_wpdj : public ui::EditDialog {
     Q_OBJECT
 public:
     Tfrm_wpdj(int key, const QString& parentCode, QWidget* parent = nullptr);
-    QLineEdit* edit(const QString& column) const;   // the input of a column
+    QLineEdit* edit(const QString& column) const;      // the text input of a column
+    QComboBox* choice(const QString& column) const;    // the list of a column chosen from a list
+    void setMaterial(int item) { material_ = item; }   // "对应材料"
     bool Save();
     int savedKey() const { return saved_; }
 private:
     int key_;
     QString parent_;
     int saved_ = 0;
+    int material_ = 0;
     QLabel* path_;
     std::vector<std::pair<QString, QWidget*>> inputs_;
 };
@@ -102,12 +108,14 @@ private:
     ui::DataGrid* grid_;
 };
 
+// The item spreadsheet import dialog (from the item manager's pop-up menu): names and specifications by item number.
 class Tfrm_wpdrxls : public QDialog {
     Q_OBJECT
 public:
     explicit Tfrm_wpdrxls(QWidget* parent = nullptr);
 };
 
+// "物料类别管理": the item category list (also a pick dialog).
 class Tfrm_wllbgl : public ui::ListScreen {
     Q_OBJECT
 public:
@@ -122,6 +130,7 @@ private:
     QString chosen_;
 };
 
+// "物料合并管理": items merged into a target item.
 class Tfrm_hpwpinfo : public ui::ListScreen {
     Q_OBJECT
 public:

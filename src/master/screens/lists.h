@@ -108,6 +108,7 @@ private:
     engine::Dataset types_, processes_;
 };
 
+// "基本资料": the short value lists (specifications, colours, …).
 class Tfrm_jbxxzl : public ui::ListScreen {
     Q_OBJECT
 public:
@@ -119,6 +120,7 @@ private:
     QString kind_;
 };
 
+// "库存上下限设置": the stock limits per warehouse.
 class Tfrm_kcxx : public ui::ListScreen {
     Q_OBJECT
 public:

@@ -191,7 +191,7 @@ void Tfrm_crjylc::showLines() {
 void Tfrm_crjylc::OpenCurrent() {
     int row = grid()->currentRow();
     if (row < 0 || row >= docs_.recordCount()) return;
-    OpenStockDocument(this, data::CellInt(docs_, row, "ID"));
+    OpenStockDocument(data::CellInt(docs_, row, "ID"));
     // the document may have changed in its window
     Find();
 }
@@ -474,7 +474,7 @@ std::unique_ptr<SummaryScreen> MakePartnerMoves(int partner, int store, int fg, 
     w->addAction(QStringLiteral("查找"), find, QStringLiteral("edit-find"));
     w->addAction(QStringLiteral("调阅单据"), [w]() {
         int row = w->grid()->currentRow();
-        if (row >= 0 && row < w->rows_.recordCount()) OpenStockDocument(w, data::CellInt(w->rows_, row, "ID"));
+        if (row >= 0 && row < w->rows_.recordCount()) OpenStockDocument(data::CellInt(w->rows_, row, "ID"));
     }, QStringLiteral("document-open"));
     w->addAction(QStringLiteral("打印"), [=]() {
         printWithTemplate(w, w->rows_, QStringLiteral("工具消耗明细表"), QStringLiteral("单位领料明细表"),

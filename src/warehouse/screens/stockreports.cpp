@@ -1,13 +1,13 @@
 #include "warehouse/screens/stockreports.h"
 #include "warehouse/screens/reportparts.h"
 #include "core/helpers.h"
+#include "core/links.h"
 #include "data/session.h"
 #include "data/sqlliteral.h"
 #include "data/tdm.h"
 #include "master/screens/lists.h"
 #include "ui/charts.h"
 #include "ui/datagrid.h"
-#include "ui/documentopeners.h"
 #include "ui/gridexport.h"
 #include "ui/progress.h"
 #include "ui/report.h"
@@ -63,25 +63,33 @@ QAction* contextAction(QWidget* on, const QString& text, std::function<void()> f
     return a;
 }
 
-int viewRightOf(int type, QString& right) {
-    static const std::pair<int, const char*> rights[] = {
-        {13, "02.01"},   {2302, "02.01"},  {2303, "02.01"},  {100, "02.01"},   {23, "02.02"},    {2301, "02.02"},  {501, "02.03"},  {502, "02.03"},
-        {401, "02.04"},  {402, "02.04"},   {802, "02.05"},   {801, "02.06"},   {101, "02.11"},   {201, "02.11"},   {1011, "02.11"}, {1103, "02.11"},
-        {20111, "02.11"}, {11031, "02.11"}, {10111, "02.11"}, {101111, "02.11"}, {21, "04.05"},   {22, "04.05"},    {301, "02.08"},  {302, "02.09"},
+// The right of the window a stored document opens in, and the link that opens it by ID.
+struct DocumentWindow {
+    const char* right;
+    const char* link;
+};
+DocumentWindow windowOf(int type) {
+    static const std::pair<int, DocumentWindow> windows[] = {
+        {13, {"02.01", "open other receipt"}},   {2302, {"02.01", "open other receipt"}},  {2303, {"02.01", "open other receipt"}},
+        {100, {"02.01", "open other receipt"}},  {23, {"02.02", "open other issue"}},      {2301, {"02.02", "open other issue"}},
+        {102, {"", "open purchasing document"}}, {301, {"", "open purchasing document"}},  {302, {"", "open purchasing document"}},
+        {21, {"04.05", "open sales issue"}},     {22, {"04.05", "open sales issue"}},      {501, {"02.03", nullptr}},
+        {502, {"02.03", nullptr}},               {401, {"02.04", nullptr}},                {402, {"02.04", nullptr}},
+        {802, {"02.05", nullptr}},               {801, {"02.06", nullptr}},                {101, {"02.11", nullptr}},
+        {201, {"02.11", nullptr}},               {1011, {"02.11", nullptr}},               {1103, {"02.11", nullptr}},
+        {20111, {"02.11", nullptr}},             {11031, {"02.11", nullptr}},              {10111, {"02.11", nullptr}},
+        {101111, {"02.11", nullptr}},
     };
-    for (const auto& r : rights)
-        if (r.first == type) {
-            right = QString::fromUtf8(r.second);
-            return 1;
-        }
-    return 0;
+    for (const auto& w : windows)
+        if (w.first == type) return w.second;
+    return {"", nullptr};
 }
 
 } // namespace
 
 // ---------- shared ----------
 
-void OpenStockDocument(QWidget* parent, int id) {
+void OpenStockDocument(int id) {
     engine::Dataset q;
     Tool->OpenSql(q, QStringLiteral("select a.djlx, a.djmc, b.djmc as typename from dbjl a left join xt_djlx b on a.djlx = b.djlx where a.id = ") + QString::number(id));
     if (q.isEmpty()) {
@@ -91,14 +99,14 @@ void OpenStockDocument(QWidget* parent, int id) {
     int type = data::CellInt(q, 0, "djlx");
     QString name = data::CellText(q, 0, "djmc");
     if (name.isEmpty()) name = data::CellText(q, 0, "typename");
-    QString right;
-    if (viewRightOf(type, right) && !core::RequireRight(right)) return;
-    ui::DocumentOpener open = ui::FindDocumentOpener(type);
-    if (!open) {
+    DocumentWindow w = windowOf(type);
+    if (*w.right && !core::RequireRight(QString::fromLatin1(w.right))) return;
+    const core::LinkEntry* link = w.link ? core::FindLink(QString::fromLatin1(w.link)) : nullptr;
+    if (!link || !link->handler) {
         TKWRTOOL::Inform(QStringLiteral("「") + name + QStringLiteral("」尚未提供"), QStringLiteral("提示"));
         return;
     }
-    open(parent, id);
+    core::FollowLink(QString::fromLatin1(w.link), id, type);
 }
 
 StorePicker::StorePicker(QWidget* parent) : QWidget(parent) {
@@ -451,7 +459,7 @@ Tfrm_kcmxz::Tfrm_kcmxz(int item, const QString& batch, const std::vector<int>& s
     addAction(QStringLiteral("查找"), [this]() { Find(); }, QStringLiteral("edit-find"));
     addAction(QStringLiteral("调阅单据"), [this]() {
         int row = grid()->currentRow();
-        if (row >= 0 && row < rows_.recordCount()) OpenStockDocument(this, data::CellInt(rows_, row, "sub_id"));
+        if (row >= 0 && row < rows_.recordCount()) OpenStockDocument(data::CellInt(rows_, row, "sub_id"));
     }, QStringLiteral("document-open"));
     addPrintAndExport(QStringLiteral("库存明细账"));
     addAction(QStringLiteral("关闭"), [this]() { closeScreen(); }, QStringLiteral("window-close"));
@@ -459,7 +467,7 @@ Tfrm_kcmxz::Tfrm_kcmxz(int item, const QString& batch, const std::vector<int>& s
                         col("cksl", "出库数量", 90, kQty, true), col("sub_cbj", "成本价", 80, kMoney), col("ysl", "结存数量", 90, kQty), col("yye", "结存金额", 100, kMoney),
                         col("sub_bz", "备注", 120)});
     connect(grid(), &ui::DataGrid::rowDoubleClicked, this, [this](int row) {
-        if (row >= 0 && row < rows_.recordCount()) OpenStockDocument(this, data::CellInt(rows_, row, "sub_id"));
+        if (row >= 0 && row < rows_.recordCount()) OpenStockDocument(data::CellInt(rows_, row, "sub_id"));
     });
     OpenLedger(data::DM->adoc, rows_, item, batch, stores);
     Find();

@@ -22,10 +22,10 @@ class ChartPanel;
 
 namespace warehouse {
 
-// Opens a stored document in its own window after the rights check of that window ("无权限"); a
-// type without a window says "「…」尚未提供".
-void OpenStockDocument(QWidget* parent, int id);
-// Registers the report screens by class name, and the windows of the document types built so far.
+// Opens a stored document in its own window (through the link its window registers) after the
+// rights check of that window ("无权限"); a type without a window says "「…」尚未提供".
+void OpenStockDocument(int id);
+// Registers the report screens by class name.
 void RegisterStockReportScreens();
 
 // "选择仓库": the warehouses ticked in "仓库供选", listed beside the button.
