@@ -389,8 +389,15 @@ TEST(BusinessHistory, ListsQuotedAndDeletesUnderItsRules) {
         }
         return QString();
     };
-    // production documents stay with their process line
+    // production documents stay with their process line: receipts, graded rings and the card variants too
     EXPECT_EQ(refusal(10), "错误:与生产工序关联的不能删除");
+    int id = 30;
+    for (int type : {201, 1011, 1103, 20111, 11031, 10111, 101111}) {
+        fx.doc(id, type, 2, "2026-03-27", 1, 2026, "生产工序入库", {{12, 1, 1, 1, 2.0, 0, ""}});
+        EXPECT_EQ(refusal(id), "错误:与生产工序关联的不能删除") << type;
+        EXPECT_EQ(fx.rows("select count(*) from dbjlsub where sub_id = " + std::to_string(id)), std::vector<std::string>{"1"});
+        ++id;
+    }
     // another year's document
     EXPECT_FALSE(refusal(1).isEmpty());
     // half of a transfer goes only with the whole transfer

@@ -61,13 +61,6 @@ QComboBox* categoryBox(ui::ListScreen* s) {
     return box;
 }
 
-QPushButton* button(ui::ListScreen* s, const QString& text, std::function<void()> f, const char* icon = "edit-find") {
-    auto* b = new QPushButton(QIcon::fromTheme(QString::fromLatin1(icon)), text);
-    s->filterBand()->addWidget(b);
-    QObject::connect(b, &QPushButton::clicked, s, [f]() { f(); });
-    return b;
-}
-
 // "单位名称：" with "...": the partner chosen in the partner register (an emptied name: every partner)
 class PartnerPicker {
 public:
@@ -146,7 +139,7 @@ Tfrm_crjylc::Tfrm_crjylc(QWidget* parent) : ListScreen(QStringLiteral("经营历
         e->setMaximumWidth(140);
         connect(e, &QLineEdit::returnPressed, this, [this]() { Find(); });
     }
-    button(this, QStringLiteral("查找"), [this]() { Find(); });
+    bandButton(this, QStringLiteral("查找"), [this]() { Find(); });
     filterBand()->addStretch(1);
     addAction(QStringLiteral("查找"), [this]() { Find(); }, QStringLiteral("edit-find"));
     addAction(QStringLiteral("单据调阅"), [this]() { OpenCurrent(); }, QStringLiteral("document-open"));
@@ -237,8 +230,8 @@ std::unique_ptr<SummaryScreen> MakeItemStock() {
     auto find = [w, no, model, name]() {
         w->run([=](const data::ReportProgress& p) { ListItemStock(conn(), w->rows_, no->text(), model->text(), name->text(), p); });
     };
-    button(w, QStringLiteral("查询"), all, "view-refresh");
-    button(w, QStringLiteral("查找"), find);
+    bandButton(w, QStringLiteral("查询"), all, "view-refresh");
+    bandButton(w, QStringLiteral("查找"), find);
     w->filterBand()->addStretch(1);
     for (QLineEdit* e : {no, model, name}) QObject::connect(e, &QLineEdit::returnPressed, w, find);
     w->addPrintAndExport(QStringLiteral("物品库存"));
@@ -281,8 +274,8 @@ std::unique_ptr<SummaryScreen> MakeStockSpread() {
         w->grid()->setColumns(cols);
         *built = true;
     };
-    button(w, QStringLiteral("生成"), [=]() { generate(false); }, "system-run");
-    button(w, QStringLiteral("按型号生成"), [=]() { generate(true); }, "system-run");
+    bandButton(w, QStringLiteral("生成"), [=]() { generate(false); }, "system-run");
+    bandButton(w, QStringLiteral("按型号生成"), [=]() { generate(true); }, "system-run");
     auto* text = w->addBandField(QStringLiteral("查找："), new QLineEdit);
     auto query = [=]() {
         if (!*built) {
@@ -295,7 +288,7 @@ std::unique_ptr<SummaryScreen> MakeStockSpread() {
         w->grid()->refresh();
         w->updateStatus();
     };
-    button(w, QStringLiteral("查询"), query);
+    bandButton(w, QStringLiteral("查询"), query);
     QObject::connect(text, &QLineEdit::returnPressed, w, query);
     w->filterBand()->addStretch(1);
     w->addPrintAndExport(QStringLiteral("库存分布状况"));
@@ -310,7 +303,7 @@ std::unique_ptr<SummaryScreen> MakeSingleStock() {
     auto* text = w->addBandField(QStringLiteral("查找："), new QLineEdit);
     auto* category = categoryBox(w);
     auto find = [=]() { w->run([=](const data::ReportProgress& p) { ListSingleStock(conn(), w->rows_, text->text(), category->currentData().toString(), p); }); };
-    button(w, QStringLiteral("查找"), find);
+    bandButton(w, QStringLiteral("查找"), find);
     QObject::connect(text, &QLineEdit::returnPressed, w, find);
     w->filterBand()->addStretch(1);
     w->addPrintAndExport(QStringLiteral("单个库存查询"));
@@ -341,7 +334,7 @@ std::unique_ptr<SummaryScreen> MakeStockAlarm() {
     Screen* w = s.get();
     w->setObjectName(QStringLiteral("Tfrm_kctx"));
     auto* store = storeBox(w, false);
-    button(w, QStringLiteral("查询"), [=]() { w->run([=](const data::ReportProgress& p) { ListStockAlarm(conn(), w->rows_, store->currentData().toInt(), p); }); });
+    bandButton(w, QStringLiteral("查询"), [=]() { w->run([=](const data::ReportProgress& p) { ListStockAlarm(conn(), w->rows_, store->currentData().toInt(), p); }); });
     w->filterBand()->addStretch(1);
     w->addPrintAndExport(QStringLiteral("库存上下限报警"));
     closeAction(w);
@@ -361,10 +354,10 @@ std::unique_ptr<SummaryScreen> MakeSpecSummary() {
     auto* spec = w->addBandField(QStringLiteral("规格："), new QComboBox);
     spec->addItem(QString());
     ui::FillComboBox(spec, QStringLiteral("select svalue from jc_qtlx where zdlx = '规格' order by svalue"));
-    button(w, QStringLiteral("生成"), [=]() {
+    bandButton(w, QStringLiteral("生成"), [=]() {
         w->run([=](const data::ReportProgress& pr) { ListSpecSummary(conn(), w->rows_, p.from->date(), p.to->date(), stores->stores(), pr); });
     }, "system-run");
-    button(w, QStringLiteral("过滤"), [=]() {
+    bandButton(w, QStringLiteral("过滤"), [=]() {
         if (!w->rows_.isOpen()) return;
         w->rows_.setFilter(data::toStd(SpecSummaryFilter(spec->currentText())));
         w->grid()->refresh();
@@ -386,7 +379,7 @@ std::unique_ptr<SummaryScreen> MakeSpecItems() {
     w->setObjectName(QStringLiteral("Tfrm_wlxhhz"));
     auto* spec = w->addBandField(QStringLiteral("型号："), new QLineEdit);
     Period p = addPeriod(w);
-    button(w, QStringLiteral("生成"), [=]() {
+    bandButton(w, QStringLiteral("生成"), [=]() {
         w->run([=](const data::ReportProgress& pr) { ListSpecItems(conn(), w->rows_, spec->text(), p.from->date(), p.to->date(), pr); });
     }, "system-run");
     w->addBandRow();
@@ -405,7 +398,7 @@ std::unique_ptr<SummaryScreen> MakeSpecItems() {
         w->filterBand()->addWidget(r);
         QObject::connect(r, &QRadioButton::clicked, w, filter);
     }
-    button(w, QStringLiteral("过滤"), filter);
+    bandButton(w, QStringLiteral("过滤"), filter);
     QObject::connect(item, &QLineEdit::returnPressed, w, filter);
     w->filterBand()->addStretch(1);
     w->addPrintAndExport(QStringLiteral("物料分类汇总表"));
@@ -424,7 +417,7 @@ std::unique_ptr<SummaryScreen> MakeClassSummary() {
     Period p = addPeriod(w);
     auto* level = w->addBandField(QStringLiteral("类别级次："), new QComboBox);
     level->addItems({QStringLiteral("一级类别"), QStringLiteral("二级类别"), QStringLiteral("三级类别")});
-    button(w, QStringLiteral("生成"), [=]() {
+    bandButton(w, QStringLiteral("生成"), [=]() {
         w->run([=](const data::ReportProgress& pr) { ListClassSummary(conn(), w->rows_, level->currentIndex() + 1, p.from->date(), p.to->date(), stores->stores(), pr); });
     }, "system-run");
     w->filterBand()->addStretch(1);
@@ -441,7 +434,7 @@ std::unique_ptr<SummaryScreen> MakeIssueSummary() {
     w->setObjectName(QStringLiteral("Tfrm_llhzb"));
     auto* store = storeBox(w, true);
     Period p = addPeriod(w);
-    button(w, QStringLiteral("查找"), [=]() {
+    bandButton(w, QStringLiteral("查找"), [=]() {
         w->run([=](const data::ReportProgress& pr) { ListIssueSummary(conn(), w->rows_, store->currentData().toInt(), p.from->date(), p.to->date(), pr); });
     });
     w->filterBand()->addStretch(1);
@@ -469,7 +462,7 @@ std::unique_ptr<SummaryScreen> MakePartnerMoves(int partner, int store, int fg, 
             ListPartnerMoves(conn(), w->rows_, storeSel->currentData().toInt(), picker->id(), direction->currentData().toInt(), p.from->date(), p.to->date());
         });
     };
-    button(w, QStringLiteral("查找"), find);
+    bandButton(w, QStringLiteral("查找"), find);
     w->filterBand()->addStretch(1);
     w->addAction(QStringLiteral("查找"), find, QStringLiteral("edit-find"));
     w->addAction(QStringLiteral("调阅单据"), [w]() {
@@ -507,7 +500,7 @@ std::unique_ptr<SummaryScreen> MakePartnerItems() {
             ListPartnerItems(conn(), w->rows_, store->currentData().toInt(), picker->id(), direction->currentData().toInt(), p.from->date(), p.to->date(), totals->isChecked(), pr);
         });
     };
-    button(w, QStringLiteral("查找"), find);
+    bandButton(w, QStringLiteral("查找"), find);
     w->filterBand()->addStretch(1);
     w->addAction(QStringLiteral("查找"), find, QStringLiteral("edit-find"));
     w->addAction(QStringLiteral("明细账"), [=]() {
@@ -552,7 +545,7 @@ std::unique_ptr<SummaryScreen> MakeOtherPartnerLedger(int partner, QDate from, Q
             data::OpenReportRows(conn(), w->rows_, OtherPartnerLedgerStatement(picker->id(), p.from->date(), p.to->date(), item->text()));
         });
     };
-    button(w, QStringLiteral("查找"), find);
+    bandButton(w, QStringLiteral("查找"), find);
     QObject::connect(item, &QLineEdit::returnPressed, w, find);
     w->filterBand()->addStretch(1);
     w->addPrintAndExport(QStringLiteral("其他出入库明细账"));
@@ -572,7 +565,7 @@ std::unique_ptr<SummaryScreen> MakeOtherPartners() {
     auto find = [=]() {
         w->run([=](const data::ReportProgress& pr) { ListOtherPartners(conn(), w->rows_, p.from->date(), p.to->date(), partner->text(), pr); });
     };
-    button(w, QStringLiteral("查找"), find);
+    bandButton(w, QStringLiteral("查找"), find);
     QObject::connect(partner, &QLineEdit::returnPressed, w, find);
     w->filterBand()->addStretch(1);
     w->addAction(QStringLiteral("查找"), find, QStringLiteral("edit-find"));

@@ -113,6 +113,7 @@ StorePicker::StorePicker(QWidget* parent) : QWidget(parent) {
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     auto* pick = new QPushButton(QIcon::fromTheme(QStringLiteral("system-file-manager")), QStringLiteral("选择仓库"), this);
+    pick->setAutoDefault(true);
     names_ = new QLabel(QStringLiteral("全部仓库"), this);
     names_->setAccessibleName(QStringLiteral("已选仓库"));
     names_->setMinimumWidth(90);
@@ -143,8 +144,7 @@ Tfrm_kchzb::Tfrm_kchzb(QWidget* parent) : ListScreen(QStringLiteral("库存收�
     ui::FillComboBox(category, QStringLiteral("select lbmc from jc_wllb order by lbbh"));
     auto* store = addBandField(QStringLiteral("仓库:"), new QComboBox);
     fillStores(store, true);
-    auto* generate = new QPushButton(QIcon::fromTheme(QStringLiteral("system-run")), QStringLiteral("生成"));
-    filterBand()->addWidget(generate);
+    bandButton(this, QStringLiteral("生成"), [this]() { Generate(); }, "system-run");
     filterBand()->addStretch(1);
     addBandRow();
     no_ = addBandField(QStringLiteral("物品编号："), new QLineEdit);
@@ -153,11 +153,8 @@ Tfrm_kchzb::Tfrm_kchzb(QWidget* parent) : ListScreen(QStringLiteral("库存收�
     model_ = addBandField(QStringLiteral("型    号："), new QLineEdit);
     filter_ = addBandField(QStringLiteral("过滤条件："), new QComboBox);
     filter_->addItems({QStringLiteral("全部"), QStringLiteral("只显示本期发生数量"), QStringLiteral("只显示有库存数量"), QStringLiteral("只显示发生数、库存数量")});
-    auto* find = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-find")), QStringLiteral("查找"));
-    filterBand()->addWidget(find);
+    bandButton(this, QStringLiteral("查找"), [this]() { Find(); });
     filterBand()->addStretch(1);
-    connect(generate, &QPushButton::clicked, this, [this]() { Generate(); });
-    connect(find, &QPushButton::clicked, this, [this]() { Find(); });
     for (QLineEdit* e : {no_, name_, spec_, model_}) {
         e->setMaximumWidth(130);
         connect(e, &QLineEdit::returnPressed, this, [this]() { Find(); });
@@ -447,15 +444,13 @@ Tfrm_kcmxz::Tfrm_kcmxz(int item, const QString& batch, const std::vector<int>& s
     auto* to = addBandField(QStringLiteral("结束日期："), dateEdit(t));
     type_ = addBandField(QStringLiteral("单据类型："), new QComboBox);
     type_->addItems(LedgerTypes());
-    auto* find = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-find")), QStringLiteral("查找"));
-    filterBand()->addWidget(find);
+    bandButton(this, QStringLiteral("查找"), [this]() { Find(); });
     priorIn_ = addBandField(QStringLiteral("上期入库数量："), new QLabel);
     priorOut_ = addBandField(QStringLiteral("上期出库数量："), new QLabel);
     priorBalance_ = addBandField(QStringLiteral("上期结存数量："), new QLabel);
     filterBand()->addStretch(1);
     from->setObjectName(QStringLiteral("from"));
     to->setObjectName(QStringLiteral("to"));
-    connect(find, &QPushButton::clicked, this, [this]() { Find(); });
     addAction(QStringLiteral("查找"), [this]() { Find(); }, QStringLiteral("edit-find"));
     addAction(QStringLiteral("调阅单据"), [this]() {
         int row = grid()->currentRow();
