@@ -158,6 +158,9 @@ INSERT INTO CK_CKXX(sub_xx2, sub_xx1, sub_ckid, sub_wpid) VALUES (10000, 2000, 1
 INSERT INTO CK_CKXX(sub_xx2, sub_xx1, sub_ckid, sub_wpid) VALUES (60000, 10000, 1, 19);
 INSERT INTO CK_CKXX(sub_xx2, sub_xx1, sub_ckid, sub_wpid) VALUES (5000, 500, 3, 38);
 INSERT INTO CK_CKXX(sub_xx2, sub_xx1, sub_ckid, sub_wpid) VALUES (5000, 500, 3, 40);
+-- bearing tubes run short of their lower limit: the stock alarm lists them
+INSERT INTO CK_CKXX(sub_xx2, sub_xx1, sub_ckid, sub_wpid) VALUES (600, 200, 1, 7);
+INSERT INTO CK_CKXX(sub_xx2, sub_xx1, sub_ckid, sub_wpid) VALUES (400, 100, 1, 8);
 INSERT INTO CK_CKXX(sub_xx2, sub_xx1, sub_ckid, sub_wpid) VALUES (2000, 200, 3, 43);
 GO
 

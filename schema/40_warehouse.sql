@@ -83,6 +83,8 @@ GO
 CREATE INDEX ix_dbjlsub_sub_id ON DBJLSUB(sub_id);
 CREATE INDEX ix_dbjlsub_sub_wpid_sub_ckid_sub_order ON DBJLSUB(sub_wpid, sub_ckid, sub_order);
 CREATE INDEX ix_dbjlsub_sub_wpid_sub_xh ON DBJLSUB(sub_wpid, sub_xh);
+-- stock per item and batch over every year ("物品库存") reads this index alone, in item and batch order
+CREATE INDEX ix_dbjlsub_sub_wpid_sub_scph_stock ON DBJLSUB(sub_wpid, sub_scph, sub_fg, sub_wpsl, sub_fzsl, sub_cbj);
 CREATE INDEX ix_dbjlsub_sub_ckid_sub_wpid ON DBJLSUB(sub_ckid, sub_wpid);
 CREATE INDEX ix_dbjlsub_sub_ddsubid ON DBJLSUB(sub_ddsubid);
 CREATE INDEX ix_dbjlsub_sub_ddid ON DBJLSUB(sub_ddid);

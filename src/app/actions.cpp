@@ -238,6 +238,7 @@ const std::vector<NavArea>& NavigationAreas() {
             scr("在制半成品汇总表", {"Tfrm_zzgxhzb", "在制半成品汇总表", "03.08.03", "tab:在制半成品汇总表"}),
             act("工量具领料汇总表", "act_glqkcb"), act("库存报警", "act_kcpjxx"), act("单位领料汇总表", "act_dwlyhzb"),
             act("库存分布状况", "act_kcfpzk"), act("单个库存查询", "act_dgkccx"),
+            scr("物品库存", {"Tfrm_wpkc", "物品库存", "", "tab:物品库存"}),
             scr("委外出库汇总表", {"Tfrm_whhzb", "委外出库汇总表", "", "tab:委外出库汇总表"}),
         }}, {"单据管理", {
             scr("其他入库单管理", {"Tfrm_qtrkdlist", "其他入库单管理", "02.01", "tab:其他入库单管理"}),

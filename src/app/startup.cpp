@@ -11,6 +11,7 @@
 #include "production/screens/taskorders.h"
 #include "warehouse/screens/closing.h"
 #include "warehouse/screens/otherdocs.h"
+#include "warehouse/screens/stockreports.h"
 #include <QScreen>
 
 namespace app {
@@ -25,6 +26,7 @@ void RegisterAllScreens() {
     purchasing::RegisterPurchasingScreens();
     production::RegisterRouteScreens();
     production::RegisterTaskOrderScreens();
+    warehouse::RegisterStockReportScreens();
 }
 
 bool LoginAndShowMainWindow() {

@@ -2,6 +2,7 @@
 #include "ui/files.h"
 #include "ui/report.h"
 #include "data/tool.h"
+#include "ui/charts.h"
 #include "ui/datagrid.h"
 #include <QDate>
 #include <QFile>
@@ -17,7 +18,30 @@
 
 namespace ui {
 
+QString TitleGroup(const QString& title) { return title.contains(QLatin1Char('|')) ? title.section(QLatin1Char('|'), 0, 0) : QString(); }
+QString TitleLeaf(const QString& title) { return title.contains(QLatin1Char('|')) ? title.section(QLatin1Char('|'), 1) : title; }
+
 namespace {
+// The heading cells of two-level titles: runs of neighbouring columns of one group share a cell.
+struct GroupCell {
+    QString text;
+    int first, span;
+};
+std::vector<GroupCell> groupCells(const std::vector<const GridColumn*>& shown) {
+    std::vector<GroupCell> cells;
+    for (int c = 0; c < static_cast<int>(shown.size()); ++c) {
+        QString g = TitleGroup(shown[static_cast<size_t>(c)]->title);
+        if (!g.isEmpty() && !cells.empty() && cells.back().text == g && cells.back().first + cells.back().span == c) ++cells.back().span;
+        else cells.push_back({g, c, 1});
+    }
+    return cells;
+}
+bool twoLevels(const std::vector<const GridColumn*>& shown) {
+    for (auto* c : shown)
+        if (c->title.contains(QLatin1Char('|'))) return true;
+    return false;
+}
+
 
 // The date of a date field's value in the dataset's form ("yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss",
 // ".zzz" optional); false for any other text.
@@ -87,14 +111,31 @@ QString WriteWorkbook(const QString& file, const GridColumns& columns, const eng
         else if (kind == engine::SqlType::Decimal) format_set_num_format(nf, "0.####");
         shown.push_back({&c, f, kind, nf});
     }
+    std::vector<const GridColumn*> cols;
+    for (const Shown& s : shown) cols.push_back(s.column);
+    const bool two = twoLevels(cols);
+    const int top = two ? 1 : 0;
+    // Rows are written once, top to bottom (constant memory): the group row with its spans first, then the
+    // row of leaf titles; a column without a group spans both rows, merged once its text stands in the top row.
+    std::vector<GroupCell> groups = two ? groupCells(cols) : std::vector<GroupCell>{};
+    for (const GroupCell& g : groups) {
+        auto c0 = static_cast<lxw_col_t>(g.first), c1 = static_cast<lxw_col_t>(g.first + g.span - 1);
+        QByteArray text = (g.text.isEmpty() ? TitleLeaf(cols[static_cast<size_t>(g.first)]->title) : g.text).toUtf8();
+        if (g.span > 1) worksheet_merge_range(ws, 0, c0, 0, c1, text.constData(), head);
+        else worksheet_write_string(ws, 0, c0, text.constData(), head);
+    }
     for (size_t c = 0; c < shown.size(); ++c) {
         worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), std::max(4.0, shown[c].column->width / 7.0), nullptr);
-        worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), shown[c].column->title.toUtf8().constData(), head);
+        const QString& title = shown[c].column->title;
+        if (two && TitleGroup(title).isEmpty()) worksheet_write_blank(ws, static_cast<lxw_row_t>(top), static_cast<lxw_col_t>(c), head);
+        else worksheet_write_string(ws, static_cast<lxw_row_t>(top), static_cast<lxw_col_t>(c), TitleLeaf(title).toUtf8().constData(), head);
     }
+    for (const GroupCell& g : groups)
+        if (g.text.isEmpty()) worksheet_merge_range(ws, 0, static_cast<lxw_col_t>(g.first), 1, static_cast<lxw_col_t>(g.first), "", head);
     std::string buffer;
     lxw_datetime when{};
     for (int r = 0; r < d.recordCount(); ++r) {
-        auto row = static_cast<lxw_row_t>(r + 1);
+        auto row = static_cast<lxw_row_t>(r + 1 + top);
         for (size_t c = 0; c < shown.size(); ++c) {
             const Shown& s = shown[c];
             if (s.field < 0) continue;
@@ -138,16 +179,30 @@ void ExportGridToExcel(DataGrid& grid, QWidget* parent) {
 
 static QString esc(const QString& s) { return s.toHtmlEscaped(); }
 
-QString GridHtml(const GridColumns& columns, const engine::Dataset& d, const QString& title) {
+QString GridHtml(const GridColumns& columns, const engine::Dataset& d, const QString& title, const QImage& chart) {
     QString h;
     h += QStringLiteral("<html><body style=\"font-family:'") + PrintFontFamily() + QStringLiteral("'; font-size:9pt\">");
     h += QStringLiteral("<div align=\"center\" style=\"font-size:10pt\">") + esc(title) + QStringLiteral("<br><br>") +
          QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("</div><br>");
     h += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\" style=\"border-collapse:collapse\"><thead><tr>");
     std::vector<std::pair<const GridColumn*, int>> shown;
+    std::vector<const GridColumn*> cols;
     for (const auto& c : columns)
-        if (c.visible) shown.emplace_back(&c, d.fieldIndex(data::toStd(c.field)));
-    for (auto& s : shown) h += QStringLiteral("<th bgcolor=\"#e8eef5\">") + esc(s.first->title) + QStringLiteral("</th>");
+        if (c.visible) {
+            shown.emplace_back(&c, d.fieldIndex(data::toStd(c.field)));
+            cols.push_back(&c);
+        }
+    if (twoLevels(cols)) {
+        for (const GroupCell& g : groupCells(cols)) {
+            if (g.text.isEmpty()) h += QStringLiteral("<th rowspan=\"2\" bgcolor=\"#e8eef5\">") + esc(TitleLeaf(cols[static_cast<size_t>(g.first)]->title)) + QStringLiteral("</th>");
+            else h += QStringLiteral("<th colspan=\"%1\" bgcolor=\"#e8eef5\">").arg(g.span) + esc(g.text) + QStringLiteral("</th>");
+        }
+        h += QStringLiteral("</tr><tr>");
+        for (auto* c : cols)
+            if (!TitleGroup(c->title).isEmpty()) h += QStringLiteral("<th bgcolor=\"#e8eef5\">") + esc(TitleLeaf(c->title)) + QStringLiteral("</th>");
+    } else {
+        for (auto& s : shown) h += QStringLiteral("<th bgcolor=\"#e8eef5\">") + esc(s.first->title) + QStringLiteral("</th>");
+    }
     h += QStringLiteral("</tr></thead>");
     for (int r = 0; r < d.recordCount(); ++r) {
         h += QStringLiteral("<tr>");
@@ -158,29 +213,31 @@ QString GridHtml(const GridColumns& columns, const engine::Dataset& d, const QSt
         }
         h += QStringLiteral("</tr>");
     }
-    h += QStringLiteral("</table></body></html>");
+    h += QStringLiteral("</table>");
+    if (!chart.isNull()) h += QStringLiteral("<br><div align=\"center\">") + ImageHtml(chart, 640) + QStringLiteral("</div>");
+    h += QStringLiteral("</body></html>");
     return h;
 }
 
-bool WriteGridPdf(const QString& file, const GridColumns& columns, const engine::Dataset& d, const QString& title) {
+bool WriteGridPdf(const QString& file, const GridColumns& columns, const engine::Dataset& d, const QString& title, const QImage& chart) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     printer.setPageOrientation(QPageLayout::Landscape);
     QTextDocument doc;
-    doc.setHtml(GridHtml(columns, d, title));
+    doc.setHtml(GridHtml(columns, d, title, chart));
     doc.print(&printer);
     return QFileInfo::exists(file);
 }
 
-void PrintGrid(DataGrid& grid, const QString& title, QWidget* parent) {
+void PrintGrid(DataGrid& grid, const QString& title, QWidget* parent, const QImage& chart) {
     engine::Dataset* d = grid.dataset();
     if (!d || !d->isOpen() || d->isEmpty()) {
         data::TKWRTOOL::Inform(QStringLiteral("没有要打印的记录"));
         return;
     }
     grid.readColumnGeometry();
-    QString html = GridHtml(grid.columns(), *d, title);
+    QString html = GridHtml(grid.columns(), *d, title, chart);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     QPrintPreviewDialog preview(&printer, parent ? parent : &grid);
@@ -193,10 +250,10 @@ void PrintGrid(DataGrid& grid, const QString& title, QWidget* parent) {
     if (auto* bar = preview.findChild<QToolBar*>()) {
         QAction* pdf = bar->addAction(QStringLiteral("导出PDF"));
         const GridColumns cols = grid.columns();
-        QObject::connect(pdf, &QAction::triggered, &preview, [&preview, cols, d, title]() {
+        QObject::connect(pdf, &QAction::triggered, &preview, [&preview, cols, d, title, chart]() {
             QString file = ChooseSaveFile(&preview, QStringLiteral("导出PDF"), FileNameFor(title) + QStringLiteral(".pdf"), QStringLiteral("PDF文件 (*.pdf)"), QStringLiteral("pdf"));
             if (file.isEmpty()) return;
-            if (WriteGridPdf(file, cols, *d, title)) TellWritten(file);
+            if (WriteGridPdf(file, cols, *d, title, chart)) TellWritten(file);
             else data::TKWRTOOL::Inform(QStringLiteral("无法写入文件 ") + file);
         });
     }

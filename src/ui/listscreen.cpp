@@ -33,8 +33,11 @@ ListScreen::ListScreen(const QString& caption, QWidget* parent) : QWidget(parent
     bar_->setAccessibleName(QStringLiteral("工具栏"));
     l->addWidget(bar_);
     bandHost_ = new QWidget(this);
-    band_ = new QHBoxLayout(bandHost_);
-    band_->setContentsMargins(2, 0, 2, 0);
+    auto* rows = new QVBoxLayout(bandHost_);
+    rows->setContentsMargins(2, 0, 2, 0);
+    rows->setSpacing(2);
+    band_ = new QHBoxLayout;
+    rows->addLayout(band_);
     bandHost_->hide();
     l->addWidget(bandHost_);
     split_ = new QSplitter(Qt::Vertical, this);
@@ -198,6 +201,42 @@ QLineEdit* ListScreen::addSearchField(const QString& label, std::function<void()
 QHBoxLayout* ListScreen::filterBand() const {
     bandHost_->show();
     return band_;
+}
+
+QHBoxLayout* ListScreen::addBandRow() {
+    bandHost_->show();
+    band_ = new QHBoxLayout;
+    static_cast<QVBoxLayout*>(bandHost_->layout())->addLayout(band_);
+    return band_;
+}
+
+void ListScreen::placeBandField(const QString& label, QWidget* input) {
+    auto* l = new QLabel(label, bandHost_);
+    l->setBuddy(input);
+    input->setAccessibleName(label);
+    filterBand()->addWidget(l);
+    band_->addWidget(input);
+}
+
+void ListScreen::addLowerPanel(QWidget* panel) {
+    split_->addWidget(panel);
+    split_->setStretchFactor(0, 3);
+    split_->setStretchFactor(split_->indexOf(panel), 2);
+}
+
+void ListScreen::addSidePanel(QWidget* panel, bool left) {
+    if (!outer_) {
+        outer_ = new QSplitter(Qt::Horizontal, this);
+        layout()->replaceWidget(split_, outer_);
+        outer_->addWidget(split_);
+    }
+    if (left) {
+        outer_->insertWidget(0, panel);
+        outer_->setStretchFactor(outer_->indexOf(split_), 1);
+    } else {
+        outer_->addWidget(panel);
+    }
+    outer_->setStretchFactor(outer_->indexOf(split_), 4);
 }
 
 int ListScreen::execModal(QWidget* parent, QSize size, const std::function<void(QDialog*)>& wire) {

@@ -34,8 +34,18 @@ public:
                          const QString& toLabel = QStringLiteral("到："), const QString& searchText = QStringLiteral("查找"));
     QDate dateFrom() const;
     QDate dateTo() const;
-    // The band above the grid (shown once a screen puts something into it).
+    // The band above the grid (shown once a screen puts something into it); a second row below
+    // the first one when a screen has more inputs than one row holds.
     QHBoxLayout* filterBand() const;
+    QHBoxLayout* addBandRow();
+    // A label and its input in the band: the label is the input's buddy and accessible name.
+    template <class W> W* addBandField(const QString& label, W* input) {
+        placeBandField(label, input);
+        return input;
+    }
+    // A panel beside the grids (a tree on the left, a chart on the right) or below them (a chart).
+    void addSidePanel(QWidget* panel, bool left);
+    void addLowerPanel(QWidget* panel);
     // A second grid below the first one, for lines.
     DataGrid* addLowerGrid();
     // The second grid beside the first one (master on the left) instead of below it.
@@ -75,6 +85,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void placeBandField(const QString& label, QWidget* input);
     QToolBar* bar_;
     QHBoxLayout* band_;
     QWidget* bandHost_;

@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -54,6 +55,14 @@ bool DockFormInTab(QWidget* form, QTabWidget* tabs, const QString& caption) {
     tabs->setTabText(page, caption);
     tabs->setCurrentIndex(page);
     form->show();
+    // the keyboard starts in the screen: where it put the focus, otherwise at its first input (once
+    // the menu that opened it has handed the focus back)
+    QTimer::singleShot(0, form, [form]() {
+        QWidget* focus = form->focusWidget();
+        for (QWidget* w = form->nextInFocusChain(); !focus && w && w != form; w = w->nextInFocusChain())
+            if (form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(form) && w->isEnabled()) focus = w;
+        if (focus) focus->setFocus(Qt::TabFocusReason);
+    });
     return true;
 }
 

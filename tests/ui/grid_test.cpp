@@ -137,6 +137,27 @@ TEST(Export, WorkbookHoldsTitlesNumbersAndDates) {
     EXPECT_TRUE(run("unzip", {"-p", file, "xl/styles.xml"}).contains("宋体"));
 }
 
+TEST(Export, TwoLevelTitlesBecomeGroupHeadings) {
+    AppFixture fx;
+    engine::Dataset d;
+    data::Tool->OpenSql(d, "select wp_no, ID, ID as id2 from JC_WPINFO where wp_no = '6204'");
+    ui::GridColumns cols(3);
+    cols[0].field = "wp_no", cols[0].title = "物品编号";
+    cols[1].field = "ID", cols[1].title = "上期|数量";
+    cols[2].field = "id2", cols[2].title = "上期|余额";
+    QString file = fx.app() + "two.xlsx";
+    EXPECT_EQ(ui::WriteWorkbook(file, cols, d), "");
+    QString sheet = run("unzip", {"-p", file, "xl/worksheets/sheet1.xml"});
+    QString strings = run("unzip", {"-p", file, "xl/sharedStrings.xml"}) + sheet;
+    EXPECT_TRUE(sheet.contains("<mergeCell ref=\"A1:A2\"/>")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<mergeCell ref=\"B1:C1\"/>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"B3\""));   // the rows start below the two heading rows
+    EXPECT_TRUE(strings.contains("物品编号") && strings.contains("上期") && strings.contains("余额"));
+    EXPECT_FALSE(strings.contains("上期|数量"));
+    QString html = ui::GridHtml(cols, d, "表");
+    EXPECT_TRUE(html.contains("<th rowspan=\"2\" bgcolor=\"#e8eef5\">物品编号</th><th colspan=\"2\" bgcolor=\"#e8eef5\">上期</th>"));
+}
+
 TEST(Export, DatesAreWrittenAsDates) {
     AppFixture fx;
     engine::Dataset d;

@@ -230,11 +230,12 @@ TEST(StoreNumbers, PerTypeKeysAndTheAutomaticNumber) {
     }
     // empty number of a receipt: the receipts prefix, year, month and the month's count + 1
     data::CurrentSession().ReceiptPrefix = "R";
-    int id = saveDoc(fx, 13, QDate(2026, 12, 9), "", {});   // a month without receipts
+    int before = std::stoi(fx.rows("select count(*) from dbjl where djlx in (13,100,2302,2303) and djrq >= '2026-12-01' and djrq <= '2026-12-31'").at(0));
+    int id = saveDoc(fx, 13, QDate(2026, 12, 9), "", {});
     ASSERT_GT(id, 0);
-    EXPECT_EQ(fx.rows("select djbh from dbjl where id = " + std::to_string(id)), std::vector<std::string>{"R2026120001"});
+    EXPECT_EQ(fx.rows("select djbh from dbjl where id = " + std::to_string(id)), std::vector<std::string>{"R" + std::to_string(2026120000 + before + 1)});
     int next = saveDoc(fx, 100, QDate(2026, 12, 10), "", {});
-    EXPECT_EQ(fx.rows("select djbh from dbjl where id = " + std::to_string(next)), std::vector<std::string>{"R2026120002"});
+    EXPECT_EQ(fx.rows("select djbh from dbjl where id = " + std::to_string(next)), std::vector<std::string>{"R" + std::to_string(2026120000 + before + 2)});
 }
 
 TEST(StoreRefusals, DeletesInsideAClosedMonthAndTheProductionExemption) {

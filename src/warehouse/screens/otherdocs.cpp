@@ -1,5 +1,6 @@
 #include "warehouse/screens/otherdocs.h"
 #include "core/helpers.h"
+#include "core/links.h"
 #include "data/apperror.h"
 #include "data/session.h"
 #include "data/sqlliteral.h"
@@ -12,6 +13,7 @@
 #include "ui/screens.h"
 #include "warehouse/dbjl.h"
 #include "warehouse/otherdocs.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
@@ -297,6 +299,12 @@ void RegisterOtherDocumentScreens() {
     ui::RegisterScreen(QStringLiteral("Tfrm_qtrktj"), [](QWidget* p) -> QWidget* { return new Tfrm_qtrktj(p); });
     ui::RegisterScreen(QStringLiteral("Tfrm_qtrkdlist"), [](QWidget* p) -> QWidget* { return new Tfrm_qtdjlist(true, p); });
     ui::RegisterScreen(QStringLiteral("Tfrm_qtckdlist"), [](QWidget* p) -> QWidget* { return new Tfrm_qtdjlist(false, p); });
+    // stored documents by ID (the stock ledger, the business history); kind: the document type
+    core::RegisterLink(QStringLiteral("open other receipt"), QString(), QStringLiteral("其他入库单"), [](const QVariant& id, int type) -> QVariant {
+        return OpenOtherReceipt(QApplication::activeWindow(), id.toInt(), type == 100);
+    });
+    core::RegisterLink(QStringLiteral("open other issue"), QString(), QStringLiteral("其他出库单"),
+                       [](const QVariant& id, int) -> QVariant { return OpenOtherIssue(QApplication::activeWindow(), id.toInt()); });
 }
 
 } // namespace warehouse
