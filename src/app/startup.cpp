@@ -8,6 +8,8 @@
 #include "master/screens/lists.h"
 #include "purchasing/screens/purchasedocs.h"
 #include "production/screens/routes.h"
+#include "production/screens/processsheet.h"
+#include "production/screens/sheetqueries.h"
 #include "production/screens/taskorders.h"
 #include "warehouse/screens/otherdocs.h"
 #include <QScreen>
@@ -23,6 +25,8 @@ void RegisterAllScreens() {
     purchasing::RegisterPurchasingScreens();
     production::RegisterRouteScreens();
     production::RegisterTaskOrderScreens();
+    production::RegisterProcessSheetScreens();
+    production::RegisterSheetQueryScreens();
 }
 
 bool LoginAndShowMainWindow() {
