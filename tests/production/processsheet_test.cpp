@@ -254,10 +254,10 @@ TEST(ProcessSheet, CardsPostTheirOwnDocumentsAndTheSheetKeepsTheirRowsOnce) {
         addReceipt(c, "李明", 18, 0, 2);
         card = c.save();
     }
-    EXPECT_EQ(fx.rows("select sub_flrq, sub_flrq1 from sc_lld where sub_fbid = " + s(card)), (Rows{"2026-03-10 00:00:00|2026-03-10 00:00:00"}));
+    EXPECT_EQ(fx.rows("select sub_flrq, sub_flrq1 from sc_lld where sub_fbid = " + s(card)), (Rows{"2026-03-10|2026-03-10"}));
     EXPECT_EQ(documents(fx, card, "20111,11031,10111,101111"),
               (Rows{doc(10111, kBlank, "2", "", kScrap), doc(20111, kSteel, "-20", "", kSemi), doc(101111, kBlank, "18", "", kSemi)}));
-    EXPECT_EQ(fx.rows("select djrq from dbjl where glid = " + s(card) + " and djlx = 20111"), (Rows{"2026-03-10 00:00:00"}));
+    EXPECT_EQ(fx.rows("select djrq from dbjl where glid = " + s(card) + " and djlx = 20111"), (Rows{"2026-03-10"}));
     EXPECT_EQ(fx.rows("select sub_tlsl, sub_zpsl from sc_rwdsub where id = " + s(o.lines[0])), (Rows{"50|48"}));
 
     // the sheet shows the card's rows and writes them back once; its own documents leave them out
@@ -298,7 +298,7 @@ TEST(ProcessSheet, RemovedRowsRepostTheLineAndApprovedWagesStay) {
     addReceipt(d, "王建国", 50);
     addReceipt(d, "李明", 10);
     d.save();
-    EXPECT_EQ(fx.rows("select djrq from dbjl where glid = " + s(o.lines[0]) + " and djlx = 201 order by djrq"), (Rows{"2025-12-30 00:00:00", "2026-01-04 00:00:00"}));
+    EXPECT_EQ(fx.rows("select djrq from dbjl where glid = " + s(o.lines[0]) + " and djlx = 201 order by djrq"), (Rows{"2025-12-30", "2026-01-04"}));
     // the second receipt's wage is approved at another rate
     fx.conn().execute("update sc_rkd set sub_gzsh = 1, sub_jqdj = 1.5 where sub_czy = '李明' and sub_fid = " + s(o.lines[0]));
     ProcessSheetDocument e(&fx.conn());

@@ -11,6 +11,7 @@
 #include "ui/listscreen.h"
 #include "ui/report.h"
 #include "ui/screens.h"
+#include "ui/tabs.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleValidator>

@@ -6,6 +6,7 @@
 #include "production/transitreport.h"
 #include "ui/gridexport.h"
 #include "ui/screens.h"
+#include "ui/tabs.h"
 #include "warehouse/screens/otherdocs.h"
 #include <QCheckBox>
 #include <QComboBox>
