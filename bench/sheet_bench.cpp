@@ -51,6 +51,9 @@ void generate(const std::string& file) {
     sqlite3* h = nullptr;
     sqlite3_open(file.c_str(), &h);
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    // the year the rows are dated in, opened
+    sqlite3_exec(h, "DELETE FROM SYSCS WHERE nf = 2026; INSERT INTO SYSCS(ID, CSMC, VALUE1, ksrq, jsrq, nf, jwf) VALUES (90, '开账标志', 1, '2026-01-01', '2026-12-31', 2026, 0)",
+                 nullptr, nullptr, nullptr);
     Stmt process(h, "INSERT INTO JC_GXINFO(GXMC, GXBH, xsgz, gzmc, ljmc, whf) VALUES (?,?,20,'工种','套圈',0)");
     for (int p = 1; p <= 20; ++p) {
         char code[8];
