@@ -8,6 +8,8 @@
 #include "master/screens/lists.h"
 #include "purchasing/screens/purchasedocs.h"
 #include "production/screens/routes.h"
+#include "production/screens/processsheet.h"
+#include "production/screens/sheetqueries.h"
 #include "production/screens/taskorders.h"
 #include "warehouse/screens/closing.h"
 #include "warehouse/screens/otherdocs.h"
@@ -27,6 +29,8 @@ void RegisterAllScreens() {
     production::RegisterRouteScreens();
     production::RegisterTaskOrderScreens();
     warehouse::RegisterStockReportScreens();
+    production::RegisterProcessSheetScreens();
+    production::RegisterSheetQueryScreens();
 }
 
 bool LoginAndShowMainWindow() {

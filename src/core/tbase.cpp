@@ -180,19 +180,23 @@ void TRecord::WriteRow() {
     } else {
         if (def_.kind == Key::ProgramId)
             values_[k] = QueryInt(QStringLiteral(" select isnull(max(") + def_.key + QStringLiteral("),0)+1 from ") + def_.table);
-        QString cols, vals;
-        for (size_t i = 0; i < def_.columns.size(); ++i) {
-            if (def_.kind == Key::Identity && static_cast<int>(i) == k) continue;
-            if (!cols.isEmpty()) { cols += QLatin1Char(','); vals += QLatin1Char(','); }
-            cols += def_.columns[i].name;
-            vals += literal(static_cast<int>(i));
-        }
-        tool_.ExecSql(QStringLiteral("insert into ") + def_.table + QLatin1Char('(') + cols + QStringLiteral(") values(") + vals + QLatin1Char(')'));
+        tool_.ExecSql(InsertStatement());
         if (def_.kind == Key::Identity) values_[k] = QueryInt(QStringLiteral(" select  max(") + def_.key + QStringLiteral(") from ") + def_.table);
         IsNew = 0;
         isLoaded_ = true;
     }
     loaded_ = values_;
+}
+
+QString TRecord::InsertStatement() const {
+    QString cols, vals;
+    for (size_t i = 0; i < def_.columns.size(); ++i) {
+        if (def_.kind == Key::Identity && static_cast<int>(i) == def_.keyIndex) continue;
+        if (!cols.isEmpty()) { cols += QLatin1Char(','); vals += QLatin1Char(','); }
+        cols += def_.columns[i].name;
+        vals += literal(static_cast<int>(i));
+    }
+    return QStringLiteral("insert into ") + def_.table + QLatin1Char('(') + cols + QStringLiteral(") values(") + vals + QLatin1Char(')');
 }
 
 void TRecord::DeleteRow() {

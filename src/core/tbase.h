@@ -90,6 +90,9 @@ public:
 
     // The SQL literal of a column's current value.
     QString literal(int column) const;
+    // The insert of the current values (the key as set; an identity key left out), for callers
+    // that collect the rows of a batch and run them together.
+    QString InsertStatement() const;
 
 protected:
     virtual void InitDefaults() {}

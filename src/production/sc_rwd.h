@@ -117,6 +117,20 @@ public:
     // Writes the line as it is (no checks, no follow-up).
     void Write() { WriteRow(); }
 
+    // After the line's rows changed: the process ledger (SC_DZ) rebuilt, the received quantity
+    // (good + reusable + scrap + loss) checked against the issued one ("入库数量不能大于领料数量")
+    // and spread over the issues in their order, each issue's covered part in sub_rksl (0 after the
+    // last one reached); with the parameter gxzdshf the line finishes itself once everything
+    // issued has come back.
+    void RecomputeLine();
+    // The line's totals (input, good, reusable, scrap, loss), the order's (actual input from the
+    // first line, finished quantities from the final-part lines) and the line's stock documents:
+    // 201 issues, 1103 graded rings, 1011 scrap, 101 receipts, one per accounting year of the rows,
+    // rebuilt from the rows entered on the sheet (rows of a processing card post with their card).
+    void PostLineDocuments();
+    // Line and order totals only (a card's posting refreshes them from all rows of the line).
+    void RefreshTotals();
+
 protected:
     void InitDefaults() override;
     void CheckSave() override;

@@ -9,8 +9,10 @@
 #include "purchasing/jc_mhqzs.h"
 #include "purchasing/t_whzl.h"
 #include "production/jc_gyinfo.h"
+#include "production/sc_lld.h"
 #include "production/sc_rwd.h"
 #include "warehouse/closing.h"
+#include "production/sc_rwdsub_fb.h"
 #include "warehouse/dbjl.h"
 #include <gtest/gtest.h>
 #include <QDirIterator>
@@ -33,6 +35,8 @@ std::vector<std::pair<std::string, const core::TableDef*>> declared() {
         {"TJC_GYINFO", &production::TJC_GYINFO::Def()}, {"TJC_GXGY", &production::TJC_GXGY::Def()}, {"TJC_GXDEINFO", &production::TJC_GXDEINFO::Def()},
         {"TSC_RWD", &production::TSC_RWD::Def()},       {"TSC_RWDSUB", &production::TSC_RWDSUB::Def()},
         {"TSYSCS", &warehouse::TSYSCS::Def()},          {"TSJ_YJ", &warehouse::TSJ_YJ::Def()},      {"TSYS_NJ", &warehouse::TSYS_NJ::Def()},
+        {"TSC_LLD", &production::TSC_LLD::Def()},       {"TSC_RKD", &production::TSC_RKD::Def()},
+        {"Tsc_rwdsub_fb", &production::Tsc_rwdsub_fb::Def()},
     };
 }
 
