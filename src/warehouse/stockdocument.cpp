@@ -87,7 +87,7 @@ void StockDocument::initNew() {
 }
 
 void StockDocument::initLine(int row, int set) {
-    if (set == 0) putLineValue(row, QStringLiteral("sub_wpsl"), engine::Value::real(0));
+    putLineValue(row, QStringLiteral("sub_wpsl"), engine::Value::real(0), set);
     setModified(true);
 }
 
@@ -108,11 +108,10 @@ void StockDocument::setDate(const QDate& d) {
     setHeaderValue(QStringLiteral("DJRQ"), engine::Value::text(d.toString(QStringLiteral("yyyy-MM-dd")).toStdString()));
 }
 
-void StockDocument::refreshStock() {
-    engine::Dataset& d = lines();
+void StockDocument::refreshStockOf(int set, int store) {
+    engine::Dataset& d = lines(set);
     int fk = d.fieldIndex("kcs"), fi = d.fieldIndex("sub_wpid");
     if (fk < 0 || fi < 0) return;
-    int store = warehouse();
     bool was = isModified();
     int pos = d.position();
     for (int r = 0; r < d.recordCount(); ++r) {
