@@ -1,6 +1,8 @@
 -- Demonstration account set: production master data.
--- Process routes of the six rings with their piece rates, the rates per item, quality-check
--- kinds and rates of the finished bearings, and the bills of materials of the bearings.
+-- Process routes of the six rings (turning, heat treatment, grinding, superfinishing, washing), of
+-- balls and rollers, cages and the assembly of the bearings, with their piece rates; the rates per
+-- item, quality-check kinds and rates of the finished bearings, and the bills of materials.
+-- The task orders of 2026 with their process lines are in 60_production_orders.sql.
 
 -- JC_GYINFO: one route per ring (name and part = the ring, drawing number = its item number);
 -- gy_kkde is the value of the blank.
@@ -143,4 +145,71 @@ INSERT INTO JC_WPZC(wpsubid, wpzid, ID, wpbz, wpsl) VALUES (31, 43, 19, '', 1);
 INSERT INTO JC_WPZC(wpsubid, wpzid, ID, wpbz, wpsl) VALUES (35, 43, 20, '', 1);
 INSERT INTO JC_WPZC(wpsubid, wpzid, ID, wpbz, wpsl) VALUES (19, 43, 21, '', 17);
 INSERT INTO JC_WPZC(wpsubid, wpzid, ID, wpbz, wpsl) VALUES (14, 43, 22, '', 1);
+GO
+
+-- The routes of the other parts: washing and sorting of balls and rollers (one route for both),
+-- washing and checking of cages, assembly of the bearings (one route per bearing family, shared by
+-- its bearings); a placeholder route "无" that no list shows. Steps without a fixed issued or
+-- received item carry 0.
+INSERT INTO JC_GXINFO(GXMC, GXBH, xsgz, gzmc, ljmc, whf) VALUES ('钢球分选', '14', 16, '分选工', '滚动体', 0);
+GO
+
+INSERT INTO JC_GYINFO(GY_GYMC, ID, gy_gyth, gy_ljmc, gy_kkde) VALUES ('深沟球轴承装配', 7, 'CP.SG', '深沟球轴承', 0);
+INSERT INTO JC_GYINFO(GY_GYMC, ID, gy_gyth, gy_ljmc, gy_kkde) VALUES ('圆锥滚子轴承装配', 8, 'CP.YZ', '圆锥滚子轴承', 0);
+INSERT INTO JC_GYINFO(GY_GYMC, ID, gy_gyth, gy_ljmc, gy_kkde) VALUES ('滚动体清洗分选', 9, 'GQ', '钢球、滚子', 0);
+INSERT INTO JC_GYINFO(GY_GYMC, ID, gy_gyth, gy_ljmc, gy_kkde) VALUES ('保持架清洗检验', 10, 'BCJ', '保持架', 0);
+INSERT INTO JC_GYINFO(GY_GYMC, ID, gy_gyth, gy_ljmc, gy_kkde) VALUES ('无', 11, '', '', 0);
+GO
+
+INSERT INTO JC_GXGY(ID, gy_xh, GY_fID, GY_GXBH, gy_de, gy_rkwpid, gy_ckwpid, gy_kkde) VALUES (43, 1, 7, '10', 0.02, 0, 0, 0);
+INSERT INTO JC_GXGY(ID, gy_xh, GY_fID, GY_GXBH, gy_de, gy_rkwpid, gy_ckwpid, gy_kkde) VALUES (44, 2, 7, '11', 0.12, 0, 0, 0.02);
+INSERT INTO JC_GXGY(ID, gy_xh, GY_fID, GY_GXBH, gy_de, gy_rkwpid, gy_ckwpid, gy_kkde) VALUES (45, 3, 7, '12', 0.03, 0, 0, 0.14);
+INSERT INTO JC_GXGY(ID, gy_xh, GY_fID, GY_GXBH, gy_de, gy_rkwpid, gy_ckwpid, gy_kkde) VALUES (46, 4, 7, '13', 0.02, 0, 0, 0.17);
+INSERT INTO JC_GXGY(ID, gy_xh, GY_fID, GY_GXBH, gy_de, gy_rkwpid, gy_ckwpid, gy_kkde) VALUES (47, 1, 8, '10', 0.03, 0, 0, 0);
+INSERT INTO JC_GXGY(ID, gy_xh, GY_fID, GY_GXBH, gy_de, gy_rkwpid, gy_ckwpid, gy_kkde) VALUES (48, 2, 8, '11', 0.15, 0, 0, 0.03);
+INSERT INTO JC_GXGY(ID, gy_xh, GY_fID, GY_GXBH, gy_de, gy_rkwpid, gy_ckwpid, gy_kkde) VALUES (49, 3, 8, '12', 0.04, 0, 0, 0.18);
+INSERT INTO JC_GXGY(ID, gy_xh, GY_fID, GY_GXBH, gy_de, gy_rkwpid, gy_ckwpid, gy_kkde) VALUES (50, 4, 8, '13', 0.03, 0, 0, 0.22);
+INSERT INTO JC_GXGY(ID, gy_xh, GY_fID, GY_GXBH, gy_de, gy_rkwpid, gy_ckwpid, gy_kkde) VALUES (51, 1, 9, '10', 0.0005, 0, 0, 0);
+INSERT INTO JC_GXGY(ID, gy_xh, GY_fID, GY_GXBH, gy_de, gy_rkwpid, gy_ckwpid, gy_kkde) VALUES (52, 2, 9, '14', 0.001, 0, 0, 0.0005);
+INSERT INTO JC_GXGY(ID, gy_xh, GY_fID, GY_GXBH, gy_de, gy_rkwpid, gy_ckwpid, gy_kkde) VALUES (53, 1, 10, '10', 0.002, 0, 0, 0);
+INSERT INTO JC_GXGY(ID, gy_xh, GY_fID, GY_GXBH, gy_de, gy_rkwpid, gy_ckwpid, gy_kkde) VALUES (54, 2, 10, '12', 0.004, 0, 0, 0.002);
+GO
+
+UPDATE JC_WPINFO SET wp_gyid = 7 WHERE ID IN (38, 39, 40, 41);
+UPDATE JC_WPINFO SET wp_gyid = 8 WHERE ID IN (43);
+UPDATE JC_WPINFO SET wp_gyid = 9 WHERE ID IN (10, 19);
+UPDATE JC_WPINFO SET wp_gyid = 10 WHERE ID IN (12, 13, 14);
+GO
+
+-- JC_GXDEINFO: the rates of those items, copied from their routes (AUTOID 43 on).
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.02, 38, '10');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.12, 38, '11');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.03, 38, '12');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.02, 38, '13');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.02, 39, '10');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.12, 39, '11');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.03, 39, '12');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.02, 39, '13');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.02, 40, '10');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.12, 40, '11');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.03, 40, '12');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.02, 40, '13');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.02, 41, '10');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.12, 41, '11');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.03, 41, '12');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.02, 41, '13');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.03, 43, '10');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.15, 43, '11');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.04, 43, '12');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.03, 43, '13');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.0005, 10, '10');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.001, 10, '14');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.0005, 19, '10');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.001, 19, '14');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.002, 12, '10');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.004, 12, '12');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.002, 13, '10');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.004, 13, '12');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.002, 14, '10');
+INSERT INTO JC_GXDEINFO(BFJE, DJJE, WPID, GXBH) VALUES (0, 0.004, 14, '12');
 GO

@@ -1,6 +1,7 @@
 #include "admin/maintenance.h"
 #include "data/accountsets.h"
 #include "data/apperror.h"
+#include "engine/errors.h"
 #include "data/sqlliteral.h"
 #include "data/tool.h"
 #include <QDir>
@@ -28,8 +29,14 @@ void RestoreFrom(const QString& database, const QString& file) {
     checkName(database);
     engine::Connection master;
     if (!TKWRTOOL::ConnectFromSettings(master, QStringLiteral("master"))) throw data::AppError(QStringLiteral("连接失败"));
-    TKWRTOOL tool(&master);
-    tool.ExecSql(QStringLiteral("  RESTORE DATABASE [") + database + QStringLiteral("]  FROM DISK = ") + data::SqlText(file));
+    QString sql = QStringLiteral("  RESTORE DATABASE [") + database + QStringLiteral("]  FROM DISK = ") + data::SqlText(file);
+    try {
+        master.execute(sql.toStdString());
+    } catch (const engine::SqlError& e) {
+        // other clients, of this computer or another, still work in the account set
+        if (e.code() == 3101) throw data::AppError(kDatabaseInUse);
+        throw data::AppError(QStringLiteral("错误:") + QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace admin

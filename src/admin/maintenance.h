@@ -11,6 +11,8 @@ void BackupTo(engine::Connection& c, const QString& database, const QString& fil
 // The automatic backup: AppPath + "backup/" + BackupFileName(now). Returns the file written.
 QString AutomaticBackupFile(const QDateTime& now);
 // RESTORE DATABASE of the database from the file on a separate connection to master.
+// While another client (of any process) holds the account set open, fails with kDatabaseInUse.
 void RestoreFrom(const QString& database, const QString& file);
+inline const QString kDatabaseInUse = QStringLiteral("其他客户端正在使用该账套，无法恢复。请先关闭其他客户端，再进行恢复。");
 
 } // namespace admin

@@ -7,6 +7,8 @@
 #include "master/screens/items.h"
 #include "master/screens/lists.h"
 #include "purchasing/screens/purchasedocs.h"
+#include "production/screens/routes.h"
+#include "production/screens/taskorders.h"
 #include "warehouse/screens/otherdocs.h"
 #include <QScreen>
 
@@ -19,6 +21,8 @@ void RegisterAllScreens() {
     master::RegisterListScreens();
     warehouse::RegisterOtherDocumentScreens();
     purchasing::RegisterPurchasingScreens();
+    production::RegisterRouteScreens();
+    production::RegisterTaskOrderScreens();
 }
 
 bool LoginAndShowMainWindow() {

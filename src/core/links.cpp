@@ -63,6 +63,11 @@ void DeclareLinks() {
         {"item manager", "01.04", "物品管理"},
         {"look up customer", "", "单位登记"},
         {"look up finished product", "", "物品供选"},
+        {"item route", "", "工序管理"},
+        {"item rates", "", "定额明细表"},
+        {"rate export", "", "定额导出"},
+        {"process line sheet", "", "部件生产单"},
+        {"batch search", "", "批号查询"},
     };
     for (auto& l : links)
         if (!FindLink(QString::fromUtf8(l.name))) RegisterLink(QString::fromUtf8(l.name), QString::fromUtf8(l.right), QString::fromUtf8(l.screen));

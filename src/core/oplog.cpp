@@ -16,8 +16,9 @@ void WriteLog(engine::Connection* c, const QString& module, const QString& conte
     data::TKWRTOOL tool(c);
     log.set(QStringLiteral("CZY"), data::CurrentSession().operatorName);
     log.set(QStringLiteral("CZRQ"), tool.ServerDate());
-    log.set(QStringLiteral("mkxx"), module);
-    log.set(QStringLiteral("BZ"), content);
+    // the log keeps what its columns hold: a long description never fails the work it records
+    log.set(QStringLiteral("mkxx"), data::ClipText(module, tool.ColumnLength(QStringLiteral("XT_RZJL"), QStringLiteral("mkxx"))));
+    log.set(QStringLiteral("BZ"), data::ClipText(content, tool.ColumnLength(QStringLiteral("XT_RZJL"), QStringLiteral("BZ"))));
     log.Save();
 }
 

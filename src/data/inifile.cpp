@@ -1,5 +1,6 @@
 #include "data/inifile.h"
 #include "data/apperror.h"
+#include "engine/errors.h"
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
@@ -8,7 +9,19 @@ namespace data {
 
 QString MessageOf(const std::exception& e) {
     if (auto* a = dynamic_cast<const AppError*>(&e)) return a->message();
+    if (auto* s = dynamic_cast<const engine::SqlError*>(&e)) return ClerkMessage(*s);
     return QString::fromUtf8(e.what());
+}
+
+QString ClerkMessage(const engine::SqlError& e) {
+    switch (e.code()) {
+    case 8152: return QStringLiteral("输入的内容超过了该项允许的长度，请缩短后再保存。");
+    case 8115: return QStringLiteral("输入的数值超出了该项允许的范围。");
+    case 8134: return QStringLiteral("计算中出现了除数为零，无法得出结果。");
+    case 245: case 8114: return QStringLiteral("输入的内容不是有效的数字。");
+    case 241: return QStringLiteral("输入的内容不是有效的日期。");
+    default: return QString::fromUtf8(e.what());
+    }
 }
 
 IniFile::IniFile(const QString& path) : path_(path) {

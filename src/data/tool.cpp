@@ -52,11 +52,37 @@ bool TKWRTOOL::ExecSql(const QString& text) {
     if (text.trimmed().isEmpty()) return false;
     try {
         conn_->execute(toStd(text));
+    } catch (const engine::SqlError& e) {
+        lastError_ = QString::fromUtf8(e.what());
+        throw AppError(QStringLiteral("错误:") + ClerkMessage(e));
     } catch (const std::exception& e) {
         lastError_ = QString::fromUtf8(e.what());
         throw AppError(QStringLiteral("错误:") + lastError_);
     }
     return true;
+}
+
+int TKWRTOOL::ColumnLength(const QString& table, const QString& column) const {
+    if (!conn_ || !conn_->isOpen()) return 0;
+    const engine::TableInfo* t = conn_->schemaFor(conn_->handle()).table("", toStd(table));
+    const engine::ColumnInfo* c = t ? t->find(toStd(column)) : nullptr;
+    return c && c->type.kind == engine::SqlType::Text ? c->type.size : 0;
+}
+
+int TextLength(const QString& text) {
+    int n = 0;
+    for (QChar c : text) if (!c.isLowSurrogate()) ++n;
+    return n;
+}
+
+QString ClipText(const QString& text, int length) {
+    if (length <= 0 || TextLength(text) <= length) return text;
+    int n = 0, i = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate()) continue;
+        if (n++ == length) break;
+    }
+    return text.left(i);
 }
 
 engine::Value TKWRTOOL::Scalar(const QString& text) { return conn_->scalar(toStd(text)); }

@@ -11,6 +11,11 @@
 
 namespace data {
 
+// Length of a text in characters, as a column's length counts it.
+int TextLength(const QString& text);
+// The first characters of a text, at most length of them (0: all).
+QString ClipText(const QString& text, int length);
+
 // The tool object: SQL execution, literals, dates, messages, settings and grid conveniences.
 class TKWRTOOL {
 public:
@@ -26,6 +31,9 @@ public:
     QDateTime ServerDateTime();
     std::pair<QString, QString> BackupLogicalNames(const QString& file);
     const QString& LastError() const { return lastError_; }
+    // Characters a text column of the table holds; 0 when it holds any length (or is no text column).
+    // Inputs take their lengths from here, so that a clerk is stopped before the server refuses a text.
+    int ColumnLength(const QString& table, const QString& column) const;
 
     // SQL literals
     static QString SqlDate(const QDate& date);        // 'yyyy-MM-dd' or null

@@ -36,6 +36,216 @@ void fnPower(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_double(ctx, std::pow(sqlite3_value_double(argv[0]), sqlite3_value_double(argv[1])));
 }
 
+// ---------- the server's semantics where the engine's differ ----------
+
+void resultError(sqlite3_context* ctx, const std::string& message) { sqlite3_result_error(ctx, message.c_str(), -1); }
+
+Value valueOf(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Value::integer(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return Value::real(sqlite3_value_double(v));
+    case SQLITE_TEXT: return Value::text(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    case SQLITE_BLOB: return Value::blob(std::string(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default: return Value();
+    }
+}
+
+void resultValue(sqlite3_context* ctx, const Value& v) {
+    switch (v.type()) {
+    case Value::Int: sqlite3_result_int64(ctx, v.toInt()); break;
+    case Value::Float: sqlite3_result_double(ctx, v.toDouble()); break;
+    case Value::Text: sqlite3_result_text(ctx, v.rawText().data(), static_cast<int>(v.rawText().size()), SQLITE_TRANSIENT); break;
+    case Value::Blob: sqlite3_result_blob(ctx, v.rawText().data(), static_cast<int>(v.rawText().size()), SQLITE_TRANSIENT); break;
+    default: sqlite3_result_null(ctx); break;
+    }
+}
+
+// t_divisor(x): x, or the server's error when x is zero.
+void fnDivisor(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    switch (sqlite3_value_numeric_type(argv[0])) {
+    case SQLITE_INTEGER:
+        if (sqlite3_value_int64(argv[0]) == 0) return resultError(ctx, "Divide by zero error encountered.");
+        break;
+    case SQLITE_FLOAT:
+        if (sqlite3_value_double(argv[0]) == 0) return resultError(ctx, "Divide by zero error encountered.");
+        break;
+    default: break;
+    }
+    sqlite3_result_value(ctx, argv[0]);
+}
+
+// Offset in bytes of the k-th character (0-based) of a UTF-8 text, or its length.
+size_t charOffset(std::string_view s, int64_t k) {
+    size_t i = 0;
+    for (; i < s.size() && k > 0; --k) {
+        ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    }
+    return i;
+}
+
+int64_t charCount(std::string_view s) {
+    int64_t n = 0;
+    for (unsigned char c : s) if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string_view textOf(sqlite3_value* v) {
+    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return t ? std::string_view(t, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string_view();
+}
+
+void resultText(sqlite3_context* ctx, std::string_view t) {
+    sqlite3_result_text(ctx, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+}
+
+// t_left(s, n), t_right(s, n): the first or last n characters; a negative n is the server's error.
+template <bool Left>
+void fnLeftRight(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    int64_t n = sqlite3_value_int64(argv[1]);
+    if (n < 0) return resultError(ctx, std::string("Invalid length parameter passed to the ") + (Left ? "left" : "right") + " function.");
+    std::string_view s = textOf(argv[0]);
+    if (Left) return resultText(ctx, s.substr(0, charOffset(s, n)));
+    int64_t skip = std::max<int64_t>(charCount(s) - n, 0);
+    resultText(ctx, s.substr(charOffset(s, skip)));
+}
+
+// t_substring(s, start, length): the characters from start (1 the first) for length characters; the
+// positions before the first count too, as on the server.
+void fnSubstring(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    for (int i = 0; i < 3; ++i) if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    int64_t start = sqlite3_value_int64(argv[1]), length = sqlite3_value_int64(argv[2]);
+    if (length < 0) return resultError(ctx, "Invalid length parameter passed to the LEFT or SUBSTRING function.");
+    std::string_view s = textOf(argv[0]);
+    int64_t first = std::max<int64_t>(start, 1), end = start + length;   // end: one past the last position
+    if (end <= first) return resultText(ctx, "");
+    size_t b = charOffset(s, first - 1);
+    size_t e = b + charOffset(s.substr(b), end - first);
+    resultText(ctx, s.substr(b, e - b));
+}
+
+// t_decimal(x, precision, scale), t_text(x, size, fixed): the value a column of the type stores.
+void fnDecimal(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    SqlType t = SqlType::of(SqlType::Decimal, sqlite3_value_int(argv[2]));
+    t.precision = sqlite3_value_int(argv[1]);
+    try {
+        resultValue(ctx, storedValue(valueOf(argv[0]), t));
+    } catch (const SqlError& e) {
+        resultError(ctx, e.what());
+    }
+}
+
+void fnText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    SqlType t = SqlType::of(SqlType::Text);
+    t.size = sqlite3_value_int(argv[1]);
+    t.fixed = sqlite3_value_int(argv[2]) != 0;
+    try {
+        resultValue(ctx, storedValue(valueOf(argv[0]), t));
+    } catch (const SqlError& e) {
+        resultError(ctx, e.what());
+    }
+}
+
+// t_convert(x, 'int' | 'bit' | 'numeric' | 'float' | 'datetime'): a text converted as the server
+// converts it into the other argument's type, or its conversion error.
+void fnConvert(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
+    std::string_view kind = textOf(argv[1]), text = textOf(argv[0]);
+    if (kind == "datetime") {
+        if (auto c = canonicalDate(text)) return resultText(ctx, *c);
+        return resultError(ctx, "Conversion failed when converting date and/or time from character string.");
+    }
+    SqlType::Kind k = kind == "int" || kind == "bit" ? SqlType::Int : kind == "float" ? SqlType::Float : SqlType::Decimal;
+    if (auto v = textToNumber(text, k)) return resultValue(ctx, *v);
+    if (k == SqlType::Int)
+        return resultError(ctx, "Conversion failed when converting the varchar value '" + std::string(text) + "' to data type " + std::string(kind) + ".");
+    resultError(ctx, "Error converting data type varchar to " + std::string(kind) + ".");
+}
+
+// LIKE as the server matches: '%', '_', character sets [abc], ranges [a-c], negation [^a];
+// ASCII letters without regard to case.
+bool likeMatch(std::string_view text, std::string_view pattern, int escape) {
+    auto decode = [](std::string_view s) {
+        std::vector<uint32_t> out;
+        for (size_t i = 0; i < s.size();) {
+            unsigned char c = s[i];
+            uint32_t cp = c;
+            int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+            if (extra) cp = c & (0x3F >> extra);
+            ++i;
+            for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+            if (cp < 128) cp = static_cast<uint32_t>(std::tolower(static_cast<int>(cp)));
+            out.push_back(cp);
+        }
+        return out;
+    };
+    struct Item { enum { Any, One, Set, Char } kind; uint32_t c = 0; bool negated = false; std::vector<std::pair<uint32_t, uint32_t>> ranges; };
+    std::vector<uint32_t> p = decode(pattern), t = decode(text);
+    std::vector<Item> items;
+    for (size_t i = 0; i < p.size(); ++i) {
+        Item it;
+        if (escape >= 0 && p[i] == static_cast<uint32_t>(escape) && i + 1 < p.size()) { it.kind = Item::Char; it.c = p[++i]; }
+        else if (p[i] == '%') it.kind = Item::Any;
+        else if (p[i] == '_') it.kind = Item::One;
+        else if (p[i] == '[') {
+            size_t close = i + 1;
+            if (close < p.size() && p[close] == '^') ++close;
+            if (close < p.size()) ++close;   // a ']' right after '[' or '[^' is a member
+            while (close < p.size() && p[close] != ']') ++close;
+            if (close >= p.size()) { it.kind = Item::Char; it.c = '['; }
+            else {
+                it.kind = Item::Set;
+                size_t k = i + 1;
+                if (p[k] == '^') { it.negated = true; ++k; }
+                for (; k < close; ++k) {
+                    if (k + 2 < close && p[k + 1] == '-') { it.ranges.emplace_back(p[k], p[k + 2]); k += 2; }
+                    else it.ranges.emplace_back(p[k], p[k]);
+                }
+                i = close;
+            }
+        } else { it.kind = Item::Char; it.c = p[i]; }
+        items.push_back(std::move(it));
+    }
+    auto one = [](const Item& it, uint32_t c) {
+        switch (it.kind) {
+        case Item::One: return true;
+        case Item::Char: return it.c == c;
+        case Item::Set: {
+            bool in = false;
+            for (auto& r : it.ranges) if (c >= r.first && c <= r.second) { in = true; break; }
+            return in != it.negated;
+        }
+        default: return false;
+        }
+    };
+    size_t ti = 0, pi = 0, star = std::string::npos, mark = 0;
+    while (ti < t.size()) {
+        if (pi < items.size() && items[pi].kind == Item::Any) { star = pi++; mark = ti; continue; }
+        if (pi < items.size() && one(items[pi], t[ti])) { ++pi; ++ti; continue; }
+        if (star != std::string::npos) { pi = star + 1; ti = ++mark; continue; }
+        return false;
+    }
+    while (pi < items.size() && items[pi].kind == Item::Any) ++pi;
+    return pi == items.size();
+}
+
+// t_like(pattern, text [, escape])
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i) if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    int escape = -1;
+    if (argc > 2) {
+        std::string_view e = textOf(argv[2]);
+        if (e.size() != 1) return resultError(ctx, "The invalid escape character \"" + std::string(e) + "\" was specified in a LIKE predicate.");
+        escape = std::tolower(static_cast<unsigned char>(e[0]));
+    }
+    sqlite3_result_int(ctx, likeMatch(textOf(argv[1]), textOf(argv[0]), escape) ? 1 : 0);
+}
+
+void fnTrancount(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3_result_int(ctx, static_cast<Connection*>(sqlite3_user_data(ctx))->transactionCount());
+}
+
 struct Handle : SqliteHandle {
     Handle(const std::string& file, int flags) : SqliteHandle(file, flags, "Cannot open backup device", 3201) {}
 };
@@ -72,14 +282,6 @@ void copyDatabase(sqlite3* src, sqlite3* dst) {
     int rc = sqlite3_backup_step(b, -1);
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE) throw SqlError(std::string("Backup failed: ") + sqlite3_errstr(rc), 3013);
-}
-
-void removeDatabaseFiles(const std::string& file) {
-    std::error_code ec;
-    fs::remove(file, ec);
-    fs::remove(file + "-wal", ec);
-    fs::remove(file + "-shm", ec);
-    fs::remove(file + "-journal", ec);
 }
 
 // Produces a result set from values through a one-off select, so that every result reaches sinks alike.
@@ -133,50 +335,71 @@ std::string baseName(const std::string& path) {
 
 } // namespace
 
-std::string serverMessage(const std::string& m, int rc) {
+// The errors the server raises that the engine's statements and functions report, by their text.
+struct KnownError { const char* prefix; int number; };
+const KnownError kKnownErrors[] = {
+    {"Divide by zero error encountered.", 8134},
+    {"String or binary data would be truncated.", 8152},
+    {"Arithmetic overflow error", 8115},
+    {"Error converting data type ", 8114},
+    {"Conversion failed when converting date and/or time", 241},
+    {"Conversion failed when converting the ", 245},
+    {"Invalid length parameter passed to the LEFT or SUBSTRING function.", 537},
+    {"Invalid length parameter passed to the ", 536},
+    {"The invalid escape character", 506},
+};
+
+SqlError serverError(const std::string& m, int rc) {
     auto after = [&](const std::string& prefix) -> std::optional<std::string> {
         if (m.rfind(prefix, 0) == 0) return m.substr(prefix.size());
         return std::nullopt;
     };
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return "Lock request time out period exceeded.";
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return SqlError("Lock request time out period exceeded.", 1222);
     if (auto x = after("no such table: ")) {
         std::string n = *x;
         if (n.rfind("main.", 0) == 0) n = n.substr(5);
         if (n.rfind("temp.", 0) == 0) n = n.substr(5);
-        return "Invalid object name '" + n + "'.";
+        return SqlError("Invalid object name '" + n + "'.", 208);
     }
     if (auto x = after("no such column: ")) {
         std::string n = *x;
         auto dot = n.rfind('.');
-        if (dot != std::string::npos) return "The multi-part identifier \"" + n + "\" could not be bound.";
-        return "Invalid column name '" + n + "'.";
+        if (dot != std::string::npos) return SqlError("The multi-part identifier \"" + n + "\" could not be bound.", 4104);
+        return SqlError("Invalid column name '" + n + "'.", 207);
     }
+    if (auto x = after("ambiguous column name: ")) return SqlError("Ambiguous column name '" + *x + "'.", 209);
     if (auto x = after("UNIQUE constraint failed: ")) {
         std::string t = x->substr(0, x->find('.'));
-        return "Violation of PRIMARY KEY constraint. Cannot insert duplicate key in object 'dbo." + t + "'.";
+        return SqlError("Violation of PRIMARY KEY constraint. Cannot insert duplicate key in object 'dbo." + t + "'.", 2627);
     }
     if (auto x = after("NOT NULL constraint failed: ")) {
         auto dot = x->find('.');
         std::string t = x->substr(0, dot), c = dot == std::string::npos ? "" : x->substr(dot + 1);
-        return "Cannot insert the value NULL into column '" + c + "', table '" + t + "'; column does not allow nulls.";
+        return SqlError("Cannot insert the value NULL into column '" + c + "', table '" + t + "'; column does not allow nulls.", 515);
     }
     if (auto x = after("table ")) {
         auto p = x->find(" already exists");
-        if (p != std::string::npos) return "There is already an object named '" + x->substr(0, p) + "' in the database.";
+        if (p != std::string::npos) return SqlError("There is already an object named '" + x->substr(0, p) + "' in the database.", 2714);
     }
     if (auto x = after("index ")) {
         auto p = x->find(" already exists");
-        if (p != std::string::npos) return "The operation failed because an index or statistics with name '" + x->substr(0, p) + "' already exists.";
+        if (p != std::string::npos)
+            return SqlError("The operation failed because an index or statistics with name '" + x->substr(0, p) + "' already exists.", 1913);
     }
-    if (auto x = after("no such view: ")) return "Cannot drop the view '" + *x + "', because it does not exist or you do not have permission.";
-    if (auto x = after("no such index: ")) return "Cannot drop the index '" + *x + "', because it does not exist or you do not have permission.";
+    if (auto x = after("no such view: ")) return SqlError("Cannot drop the view '" + *x + "', because it does not exist or you do not have permission.", 3701);
+    if (auto x = after("no such index: ")) return SqlError("Cannot drop the index '" + *x + "', because it does not exist or you do not have permission.", 3701);
     if (m.rfind("near \"", 0) == 0) {
         auto e = m.find('"', 6);
-        return "Incorrect syntax near '" + m.substr(6, e == std::string::npos ? std::string::npos : e - 6) + "'.";
+        return SqlError("Incorrect syntax near '" + m.substr(6, e == std::string::npos ? std::string::npos : e - 6) + "'.", 102);
     }
-    if (m == "datatype mismatch") return "Conversion failed when converting a value to the column's data type.";
-    if (m.find("no such function: ") == 0) return "'" + m.substr(18) + "' is not a recognized built-in function name.";
-    return m;
+    if (m == "datatype mismatch") return SqlError("Conversion failed when converting a value to the column's data type.", 245);
+    if (m.find("no such function: ") == 0) return SqlError("'" + m.substr(18) + "' is not a recognized built-in function name.", 195);
+    // the engine's own limits of nesting: the server's limit
+    if (m == "parser stack overflow" || m.rfind("Expression tree is too large", 0) == 0 || m.rfind("too many levels of trigger", 0) == 0)
+        return SqlError("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.", 191);
+    for (const auto& k : kKnownErrors)
+        if (m.rfind(k.prefix, 0) == 0) return SqlError(m, k.number);
+    return SqlError(m, 0);
 }
 
 Connection::Connection() = default;
@@ -221,29 +444,49 @@ void Connection::open(const std::string& cs) {
     openDatabase(catalog.empty() ? "master" : catalog);
 }
 
-static void setupHandle(sqlite3* h, int timeoutSeconds) {
-    sqlite3_busy_timeout(h, timeoutSeconds * 1000);
+void Connection::setupHandle(sqlite3* h) {
+    sqlite3_busy_timeout(h, timeoutSeconds_ * 1000);
     sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536;",
                  nullptr, nullptr, nullptr);
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function(h, "getdate", 0, SQLITE_UTF8, nullptr, fnGetdate, nullptr, nullptr);
-    sqlite3_create_function(h, "canonicaldate", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnCanonicalDate, nullptr, nullptr);
-    sqlite3_create_function(h, "power", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnPower, nullptr, nullptr);
+    sqlite3_create_function(h, "canonicaldate", 1, det, nullptr, fnCanonicalDate, nullptr, nullptr);
+    sqlite3_create_function(h, "power", 2, det, nullptr, fnPower, nullptr, nullptr);
+    sqlite3_create_function(h, "t_divisor", 1, det, nullptr, fnDivisor, nullptr, nullptr);
+    sqlite3_create_function(h, "t_left", 2, det, nullptr, fnLeftRight<true>, nullptr, nullptr);
+    sqlite3_create_function(h, "t_right", 2, det, nullptr, fnLeftRight<false>, nullptr, nullptr);
+    sqlite3_create_function(h, "t_substring", 3, det, nullptr, fnSubstring, nullptr, nullptr);
+    sqlite3_create_function(h, "t_decimal", 3, det, nullptr, fnDecimal, nullptr, nullptr);
+    sqlite3_create_function(h, "t_text", 3, det, nullptr, fnText, nullptr, nullptr);
+    // evaluated only where reached: a conversion the rows never need must not fail the statement
+    sqlite3_create_function(h, "t_convert", 2, SQLITE_UTF8, nullptr, fnConvert, nullptr, nullptr);
+    sqlite3_create_function(h, "t_like", 2, det, nullptr, fnLike, nullptr, nullptr);
+    sqlite3_create_function(h, "t_like", 3, det, nullptr, fnLike, nullptr, nullptr);
+    sqlite3_create_function(h, "t_trancount", 0, SQLITE_UTF8, this, fnTrancount, nullptr, nullptr);
 }
 
 void Connection::openDatabase(const std::string& name) {
     auto entry = server_->find(name);
     if (!entry) throw SqlError("Cannot open database \"" + name + "\" requested by the login. The login failed.", 4060);
+    FileLock lock;
+    if (!equalsNoCase(entry->name, "master")) {
+        // every process sees who uses the database: RESTORE and DROP DATABASE wait for none
+        bool locked = lock.tryLock(Server::lockFileOf(entry->file), false);
+        entry = server_->find(name);
+        if (!entry) throw SqlError("Cannot open database \"" + name + "\" requested by the login. The login failed.", 4060);
+        if (!locked) throw SqlError("Database '" + entry->name + "' cannot be opened. It is in the middle of a restore.", 927);
+    }
     sqlite3* h = nullptr;
     if (sqlite3_open_v2(entry->file.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         std::string m = h ? sqlite3_errmsg(h) : "out of memory";
         sqlite3_close(h);
         throw SqlError("Cannot open database \"" + name + "\": " + m, 4060);
     }
-    setupHandle(h, timeoutSeconds_);
+    setupHandle(h);
     db_ = h;
     database_ = entry->name;
     schema_ = std::make_unique<SchemaCache>(db_);
-    server_->attach(database_);
+    inUse_ = std::move(lock);
 }
 
 void Connection::close() {
@@ -254,20 +497,20 @@ void Connection::close() {
     metas_.clear();
     translations_.clear();
     if (db_) {
-        if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (trancount_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        if (server_) server_->detach(database_);
     }
+    inUse_.release();
     if (master_) { sqlite3_close_v2(master_); master_ = nullptr; }
-    inTransaction_ = false;
+    trancount_ = 0;
     schema_.reset();
     masterSchema_.reset();
     database_.clear();
 }
 
 void Connection::use(const std::string& database) {
-    if (inTransaction_) throw SqlError("USE is not allowed inside a transaction.", 574);
+    if (trancount_ > 0) throw SqlError("USE is not allowed inside a transaction.", 574);
     auto entry = server_->find(database);
     if (!entry) throw SqlError("Database '" + database + "' does not exist. Make sure that the name is entered correctly.", 911);
     auto keep = server_;
@@ -284,7 +527,7 @@ sqlite3* Connection::masterHandle() {
             master_ = nullptr;
             throw SqlError("Cannot open the master database.", 4060);
         }
-        setupHandle(master_, timeoutSeconds_);
+        setupHandle(master_);
         masterSchema_ = std::make_unique<SchemaCache>(master_);
     }
     return master_;
@@ -327,7 +570,7 @@ void Connection::dropCaches() {
 }
 
 void Connection::fail(sqlite3* h, int rc) {
-    throw SqlError(serverMessage(sqlite3_errmsg(h), rc), rc);
+    throw serverError(sqlite3_errmsg(h), rc);
 }
 
 sqlite3_stmt* Connection::prepare(sqlite3* h, const std::string& sql) {
@@ -476,22 +719,23 @@ int64_t Connection::runEngine(sqlite3* h, const std::string& sql, const std::vec
 
 void Connection::beginTransaction() {
     if (!db_) throw SqlError("The connection is not open.", 0);
-    if (inTransaction_) throw SqlError("A transaction is already active on this connection.", 3902);
+    if (trancount_ > 0) { ++trancount_; return; }   // nested: only the outermost commits
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(db_, rc);
-    inTransaction_ = true;
+    trancount_ = 1;
 }
 
 void Connection::commit() {
-    if (!inTransaction_) throw SqlError("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3902);
+    if (trancount_ == 0) throw SqlError("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3902);
+    if (trancount_ > 1) { --trancount_; return; }
     int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(db_, rc);
-    inTransaction_ = false;
+    trancount_ = 0;
 }
 
 void Connection::rollback() {
-    if (!inTransaction_) throw SqlError("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3903);
-    inTransaction_ = false;
+    if (trancount_ == 0) throw SqlError("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3903);
+    trancount_ = 0;   // at any level everything is undone
     if (!sqlite3_get_autocommit(db_)) {
         int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) fail(db_, rc);
@@ -536,7 +780,7 @@ void Connection::runAdmin(const TranslatedStatement& ts, ResultSink* sink) {
 }
 
 void Connection::backup(const sql::Statement& st) {
-    if (inTransaction_) throw SqlError("Cannot perform a backup or restore operation within a transaction.", 3021);
+    if (trancount_ > 0) throw SqlError("Cannot perform a backup or restore operation within a transaction.", 3021);
     validateDatabaseName(st.database);
     auto entry = server_->find(st.database);
     if (!entry) throw SqlError("Database '" + st.database + "' does not exist. Make sure that the name is entered correctly.", 911);
@@ -544,8 +788,8 @@ void Connection::backup(const sql::Statement& st) {
     fs::path parent = fs::path(file).parent_path();
     if (!fs::is_directory(parent) || fs::is_directory(file))
         throw SqlError("Cannot open backup device '" + st.file + "'. Operating system error 3(The system cannot find the path specified.).", 3201);
-    std::string tmp = file + ".part";
-    removeDatabaseFiles(tmp);
+    PendingFile pending(*server_, file + ".part");
+    const std::string& tmp = pending.path();
     try {
         {
             Handle src(entry->file, SQLITE_OPEN_READONLY);
@@ -567,9 +811,10 @@ void Connection::backup(const sql::Statement& st) {
             if (rc != SQLITE_DONE) throw SqlError("BACKUP DATABASE is terminating abnormally.", 3013);
         }
         fs::rename(tmp, file);
-    } catch (...) {
-        removeDatabaseFiles(tmp);
+    } catch (const SqlError&) {
         throw;
+    } catch (const std::exception& e) {
+        throw SqlError(std::string("BACKUP DATABASE is terminating abnormally. ") + e.what(), 3013);
     }
 }
 
@@ -585,7 +830,7 @@ void Connection::fileList(const sql::Statement& st, ResultSink* sink) {
 }
 
 void Connection::restore(const sql::Statement& st) {
-    if (inTransaction_) throw SqlError("Cannot perform a backup or restore operation within a transaction.", 3021);
+    if (trancount_ > 0) throw SqlError("Cannot perform a backup or restore operation within a transaction.", 3021);
     validateDatabaseName(st.database);
     if (equalsNoCase(st.database, "master")) throw SqlError("The master database cannot be restored on this server.", 3108);
     std::string file = normalizeFileName(st.file, server_->directory());
@@ -593,8 +838,6 @@ void Connection::restore(const sql::Statement& st) {
     auto existing = server_->find(st.database);
     if (existing && !st.replace && !equalsNoCase(h.database, st.database))
         throw SqlError("The backup set holds a backup of a database other than the existing '" + st.database + "' database.", 3154);
-    if (existing && server_->users(st.database) > 0)
-        throw SqlError("Exclusive access could not be obtained because the database is in use.", 3101);
     std::string target = existing ? existing->file : server_->fileFor(st.database);
     for (auto& m : st.moves) {
         if (equalsNoCase(m.first, h.logicalData)) {
@@ -611,8 +854,12 @@ void Connection::restore(const sql::Statement& st) {
         if (fs::exists(target) && !st.replace)
             throw SqlError("The file '" + target + "' already exists. Use WITH REPLACE to overwrite it.", 1834);
     }
-    std::string tmp = target + ".restore";
-    removeDatabaseFiles(tmp);
+    // no client of any process may use the database while it is replaced
+    FileLock alone;
+    if (!alone.tryLock(Server::lockFileOf(target), true))
+        throw SqlError("Exclusive access could not be obtained because the database is in use.", 3101);
+    PendingFile pending(*server_, target + ".restore");
+    const std::string& tmp = pending.path();
     try {
         {
             Handle src(file, SQLITE_OPEN_READONLY);
@@ -629,13 +876,10 @@ void Connection::restore(const sql::Statement& st) {
             removeDatabaseFiles(target);
             fs::rename(tmp, target);
         }
-        removeDatabaseFiles(tmp);
         server_->registerDatabase({existing ? existing->name : st.database, target, h.logicalData, h.logicalLog});
     } catch (const SqlError&) {
-        removeDatabaseFiles(tmp);
         throw;
     } catch (const std::exception& e) {
-        removeDatabaseFiles(tmp);
         throw SqlError(std::string("RESTORE DATABASE is terminating abnormally. ") + e.what(), 3013);
     }
 }
@@ -657,9 +901,13 @@ void Connection::dropDatabase(const std::string& name) {
     auto e = server_->find(name);
     if (!e || equalsNoCase(name, "master"))
         throw SqlError("Cannot drop the database '" + name + "', because it does not exist or you do not have permission.", 3701);
-    if (server_->users(name) > 0) throw SqlError("Cannot drop database \"" + name + "\" because it is currently in use.", 3702);
+    FileLock alone;
+    if (!alone.tryLock(Server::lockFileOf(e->file), true))
+        throw SqlError("Cannot drop database \"" + name + "\" because it is currently in use.", 3702);
     server_->unregisterDatabase(name);
     removeDatabaseFiles(e->file);
+    std::error_code ec;
+    fs::remove(Server::lockFileOf(e->file), ec);
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/schema.h"
 #include "engine/server.h"
 #include "engine/translator.h"
+#include "engine/errors.h"
 #include "engine/value.h"
 #include <functional>
 #include <list>
@@ -68,10 +69,13 @@ public:
     int64_t rowsAffected() const { return rowsAffected_; }
 
     // Transactions: a write transaction holds the database's write lock from its start.
+    // They nest as the server's do: BEGIN counts a level, COMMIT of the outermost level commits,
+    // ROLLBACK at any level undoes everything.
     void beginTransaction();
     void commit();
     void rollback();
-    bool inTransaction() const { return inTransaction_; }
+    bool inTransaction() const { return trancount_ > 0; }
+    int transactionCount() const { return trancount_; }
 
     // Native procedures answer EXEC by name.
     static void registerProcedure(const std::string& name, Procedure proc);
@@ -90,6 +94,7 @@ private:
     bool currentIsMaster() const override;
 
     void openDatabase(const std::string& name);
+    void setupHandle(sqlite3* h);
     sqlite3_stmt* prepare(sqlite3* h, const std::string& sql);
     void runStatement(const TranslatedStatement& ts, const Params& params, ResultSink* sink);
     void runAdmin(const TranslatedStatement& ts, ResultSink* sink);
@@ -106,7 +111,8 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3* master_ = nullptr;
     int timeoutSeconds_ = 60;
-    bool inTransaction_ = false;
+    int trancount_ = 0;
+    FileLock inUse_;   // held shared while the database is open
     int64_t rowsAffected_ = 0;
     std::unique_ptr<SchemaCache> schema_, masterSchema_;
     std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;
@@ -114,7 +120,7 @@ private:
     std::unordered_map<sqlite3_stmt*, std::unique_ptr<ResultMeta>> metas_;   // result descriptions per prepared statement
 };
 
-// Maps an engine message to the server's wording.
-std::string serverMessage(const std::string& engineMessage, int rc);
+// The server's error (its number and wording) for an engine failure.
+SqlError serverError(const std::string& engineMessage, int rc);
 
 } // namespace engine

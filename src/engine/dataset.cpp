@@ -248,9 +248,10 @@ Value Dataset::value(std::string_view name) const {
 
 struct Dataset::FilterNode {
     enum Kind { And, Or, Not, Clause } kind = Clause;
-    std::shared_ptr<FilterNode> a, b;
+    std::vector<std::shared_ptr<FilterNode>> terms;   // And / Or: every term of the chain; Not: one
     int field = -1;
     std::string op;      // = <> < > <= >= LIKE
+    enum Test { Eq, Ne, Lt, Gt, Le, Ge, Like, NotLike } test = Eq;   // op, read once
     Value literal;
     std::string pattern; // lower-cased LIKE pattern
     double number = 0;
@@ -329,13 +330,15 @@ bool likeMatch(std::string_view str, std::string_view pat) {
     return p == pat.size();
 }
 
-int cmpResult(int c, const std::string& op) {
-    if (op == "=") return c == 0;
-    if (op == "<>") return c != 0;
-    if (op == "<") return c < 0;
-    if (op == ">") return c > 0;
-    if (op == "<=") return c <= 0;
-    return c >= 0;
+template <class Test> bool cmpResult(int c, Test t) {
+    switch (t) {
+    case Test::Eq: return c == 0;
+    case Test::Ne: return c != 0;
+    case Test::Lt: return c < 0;
+    case Test::Gt: return c > 0;
+    case Test::Le: return c <= 0;
+    default: return c >= 0;
+    }
 }
 
 } // namespace
@@ -346,17 +349,20 @@ public:
     FilterParser(const std::vector<FTok>& t, const std::string& text, std::function<int(const std::string&)> fieldOf)
         : t_(t), text_(text), fieldOf_(std::move(fieldOf)) {}
     using Node = std::shared_ptr<void>;
+    // AND and OR read from left to right; a run of one of them is one node, however long.
     template <class N> std::shared_ptr<N> criteria() {
         auto left = term<N>();
         for (;;) {
             if (isWord("AND") || isWord("OR")) {
-                bool isAnd = isWord("AND");
+                auto kind = isWord("AND") ? N::And : N::Or;
                 ++p_;
-                auto n = std::make_shared<N>();
-                n->kind = isAnd ? N::And : N::Or;
-                n->a = left;
-                n->b = term<N>();
-                left = n;
+                if (left->kind != kind) {
+                    auto n = std::make_shared<N>();
+                    n->kind = kind;
+                    n->terms.push_back(left);
+                    left = n;
+                }
+                left->terms.push_back(term<N>());
             } else break;
         }
         return left;
@@ -367,6 +373,7 @@ public:
     }
     template <class N> std::shared_ptr<N> term() {
         if (t_[p_].k == FTok::LParen) {
+            Nested level(*this);
             ++p_;
             auto n = criteria<N>();
             if (t_[p_].k != FTok::RParen) bad();
@@ -374,10 +381,11 @@ public:
             return n;
         }
         if (isWord("NOT")) {
+            Nested level(*this);
             ++p_;
             auto n = std::make_shared<N>();
             n->kind = N::Not;
-            n->a = term<N>();
+            n->terms.push_back(term<N>());
             return n;
         }
         if (t_[p_].k != FTok::Name) bad();
@@ -400,11 +408,19 @@ public:
         return n;
     }
 private:
+    // Parentheses and NOT nest by recursion: their depth is limited, far below what the stack holds.
+    static constexpr int kMaxNesting = 128;
+    struct Nested {
+        FilterParser& p;
+        explicit Nested(FilterParser& parser) : p(parser) { if (++p.nesting_ > kMaxNesting) p.bad(); }
+        ~Nested() { --p.nesting_; }
+    };
     bool isWord(const char* w) const { return t_[p_].k == FTok::Name && equalsNoCase(t_[p_].t, w); }
     const std::vector<FTok>& t_;
     const std::string& text_;
     std::function<int(const std::string&)> fieldOf_;
     size_t p_ = 0;
+    int nesting_ = 0;
 };
 } // namespace
 
@@ -431,10 +447,14 @@ void Dataset::setFilter(const std::string& text) {
     }
     // prepare the literals for the field types
     std::function<void(FilterNode&)> prep = [&](FilterNode& n) {
-        if (n.kind != FilterNode::Clause) { if (n.a) prep(*n.a); if (n.b) prep(*n.b); return; }
+        if (n.kind != FilterNode::Clause) { for (auto& t : n.terms) prep(*t); return; }
         const SqlType& t = fields_[n.field].type;
         std::string lit = n.literal.toString();
-        if (n.op == "LIKE" || n.op == "NOT LIKE") { n.pattern = lit; return; }
+        static const std::pair<const char*, FilterNode::Test> tests[] = {
+            {"=", FilterNode::Eq}, {"<>", FilterNode::Ne}, {"<", FilterNode::Lt}, {">", FilterNode::Gt}, {"<=", FilterNode::Le},
+            {">=", FilterNode::Ge}, {"LIKE", FilterNode::Like}, {"NOT LIKE", FilterNode::NotLike}};
+        for (const auto& x : tests) if (n.op == x.first) n.test = x.second;
+        if (n.test == FilterNode::Like || n.test == FilterNode::NotLike) { n.pattern = lit; return; }
         if (t.isNumeric()) {
             if (equalsNoCase(lit, "true")) lit = "1";
             if (equalsNoCase(lit, "false")) lit = "0";
@@ -451,34 +471,39 @@ void Dataset::setFilter(const std::string& text) {
     rebuildView();
 }
 
+bool Dataset::matches(int32_t r, const FilterNode& n) const {
+    switch (n.kind) {
+    case FilterNode::And:
+        for (const auto& t : n.terms) if (!matches(r, *t)) return false;
+        return true;
+    case FilterNode::Or:
+        for (const auto& t : n.terms) if (matches(r, *t)) return true;
+        return false;
+    case FilterNode::Not: return !matches(r, *n.terms[0]);
+    default: break;
+    }
+    CellRef c = ref(at(r, n.field));
+    if (c.isNull()) return false;
+    if (n.test == FilterNode::Like || n.test == FilterNode::NotLike) {
+        bool m = c.type == Value::Text ? likeMatch(c.s, n.pattern) : likeMatch(c.text(), n.pattern);
+        return (n.test == FilterNode::Like) == m;
+    }
+    if (n.numeric && c.type != Value::Text) {
+        double x = c.number();
+        int cmp = x < n.number ? -1 : (x > n.number ? 1 : 0);
+        return cmpResult(cmp, n.test);
+    }
+    if (c.type == Value::Text) return cmpResult(compareNoCase(c.s, n.literal.rawText()), n.test);
+    return cmpResult(compareNoCase(c.text(), n.literal.toString()), n.test);
+}
+
 void Dataset::rebuildView() {
     int32_t keep = (pos_ >= 0 && pos_ < static_cast<int>(view_.size())) ? view_[pos_] : -1;
     view_.clear();
     view_.reserve(rowCount_);
-    std::function<bool(int32_t, const FilterNode&)> eval = [&](int32_t r, const FilterNode& n) -> bool {
-        switch (n.kind) {
-        case FilterNode::And: return eval(r, *n.a) && eval(r, *n.b);
-        case FilterNode::Or: return eval(r, *n.a) || eval(r, *n.b);
-        case FilterNode::Not: return !eval(r, *n.a);
-        default: break;
-        }
-        CellRef c = ref(at(r, n.field));
-        if (c.isNull()) return false;
-        if (n.op == "LIKE" || n.op == "NOT LIKE") {
-            bool m = c.type == Value::Text ? likeMatch(c.s, n.pattern) : likeMatch(c.text(), n.pattern);
-            return n.op == "LIKE" ? m : !m;
-        }
-        if (n.numeric && c.type != Value::Text) {
-            double x = c.number();
-            int cmp = x < n.number ? -1 : (x > n.number ? 1 : 0);
-            return cmpResult(cmp, n.op);
-        }
-        if (c.type == Value::Text) return cmpResult(compareNoCase(c.s, n.literal.rawText()), n.op);
-        return cmpResult(compareNoCase(c.text(), n.literal.toString()), n.op);
-    };
     for (int32_t r = 0; r < rowCount_; ++r) {
         if (deleted_[r]) continue;
-        if (filter_ && !eval(r, *filter_)) continue;
+        if (filter_ && !matches(r, *filter_)) continue;
         view_.push_back(r);
     }
     if (!sortKeys_.empty()) {
@@ -665,25 +690,53 @@ std::vector<std::string> Dataset::keyColumns() const {
     return pk;
 }
 
+// The next key of a table whose identity is not numbered by the engine itself.
+static Value nextIdentity(sqlite3* h, const TableInfo& info, bool temp) {
+    std::string sql = std::string("SELECT coalesce(max(seq), ?1) + ?2 FROM ") + (temp ? "temp." : "") +
+                      "sqlite_sequence WHERE name = ?3 COLLATE NOCASE";
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr);
+    sqlite3_bind_int64(st, 1, info.identitySeed - info.identityIncrement);
+    sqlite3_bind_int64(st, 2, info.identityIncrement);
+    sqlite3_bind_text(st, 3, info.name.c_str(), -1, SQLITE_TRANSIENT);
+    Value v = sqlite3_step(st) == SQLITE_ROW ? Value::integer(sqlite3_column_int64(st, 0)) : Value();
+    sqlite3_finalize(st);
+    return v;
+}
+
 void Dataset::post() {
     if (state_ == Browse) return;
     if (clientOnly_) { state_ = Browse; return; }
     int32_t r = view_[pos_];
     std::string table = (baseSchema_ == "temp" ? "temp." : "") + engineIdent(baseTable_);
+    const TableInfo* info = conn_->schemaFor(handle_).table(baseSchema_, baseTable_);
+    // a value is stored as its column holds it (rounded, padded) or refused as the server refuses it
+    auto stored = [&](int f, const Value& v) {
+        const ColumnInfo* c = info ? info->find(fields_[f].originColumn) : nullptr;
+        return c ? storedValue(v, c->type) : v;
+    };
     if (state_ == Insert) {
         std::string cols, marks;
         std::vector<Value> vals;
+        std::vector<std::pair<int, Value>> written;
         for (int f = 0; f < fieldCount(); ++f) {
-            if (fields_[f].readOnly || at(r, f).type == Value::Null) continue;
+            if (fields_[f].readOnly) continue;
+            Value v = toValue(at(r, f));
+            if (v.isNull() && info && info->numbersItsIdentity() && info->primaryKey().size() == 1 &&
+                equalsNoCase(fields_[f].originColumn, info->primaryKey()[0]))
+                v = nextIdentity(handle_, *info, baseSchema_ == "temp");
+            if (v.isNull()) continue;
+            v = stored(f, v);
             if (!cols.empty()) { cols += ", "; marks += ", "; }
             cols += engineIdent(fields_[f].originColumn);
             marks += "?";
-            vals.push_back(toValue(at(r, f)));
+            vals.push_back(v);
+            written.emplace_back(f, v);
         }
         std::string sql = cols.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
                                        : "INSERT INTO " + table + " (" + cols + ") VALUES (" + marks + ")";
         conn_->runEngine(handle_, sql, vals);
-        const TableInfo* info = conn_->schemaFor(handle_).table(baseSchema_, baseTable_);
+        for (auto& w : written) at(r, w.first) = store(w.second);
         if (info && info->hasIdentity) {
             auto pk = info->primaryKey();
             if (pk.size() == 1)
@@ -696,13 +749,16 @@ void Dataset::post() {
     // Edit: write the changed columns, find the row by its key (or by all its old values)
     std::string sets;
     std::vector<Value> vals;
+    std::vector<std::pair<int, Value>> written;
     for (int f = 0; f < fieldCount(); ++f) {
         if (fields_[f].readOnly) continue;
         Value now = toValue(at(r, f)), before = toValue(original_[f]);
         if (now == before && now.type() == before.type()) continue;
+        now = stored(f, now);
         if (!sets.empty()) sets += ", ";
         sets += engineIdent(fields_[f].originColumn) + " = ?";
         vals.push_back(now);
+        written.emplace_back(f, now);
     }
     if (sets.empty()) { state_ = Browse; return; }
     std::string where;
@@ -716,6 +772,7 @@ void Dataset::post() {
     }
     int64_t n = conn_->runEngine(handle_, "UPDATE " + table + " SET " + sets + " WHERE " + where, vals);
     if (n != 1) throw SqlError("Row cannot be located for updating. Some values may have been changed since it was last read.", -2147217864);
+    for (auto& w : written) at(r, w.first) = store(w.second);
     state_ = Browse;
 }
 

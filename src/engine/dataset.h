@@ -154,6 +154,7 @@ private:
     bool eof_ = true, bof_ = true;
     std::string filterText_, sortText_;
     struct FilterNode;
+    bool matches(int32_t row, const FilterNode& filter) const;   // the row passes the filter
     std::shared_ptr<FilterNode> filter_;
     std::vector<std::pair<int, bool>> sortKeys_;
     State state_ = Browse;

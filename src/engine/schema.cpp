@@ -1,6 +1,7 @@
 #include "engine/schema.h"
 #include <sqlite3.h>
 #include <algorithm>
+#include <cstdlib>
 
 namespace engine {
 
@@ -39,7 +40,18 @@ const TableInfo* SchemaCache::load(const std::string& schema, const std::string&
         found = true;
         info->isView = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "view";
         const char* ddl = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        if (ddl && lower(ddl).find("autoincrement") != std::string::npos) info->hasIdentity = true;
+        std::string text = ddl ? lower(ddl) : std::string();
+        if (text.find("autoincrement") != std::string::npos) {
+            info->hasIdentity = true;
+            // "/*identity(seed,increment)*/" beside the column when they are not 1 and 1
+            auto at = text.find("/*identity(");
+            if (at != std::string::npos) {
+                const char* p = text.c_str() + at + 11;
+                char* end = nullptr;
+                info->identitySeed = std::strtoll(p, &end, 10);
+                if (end && *end == ',') info->identityIncrement = std::strtoll(end + 1, nullptr, 10);
+            }
+        }
     }
     sqlite3_finalize(st);
     if (!found) return nullptr;

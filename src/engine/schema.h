@@ -21,6 +21,11 @@ struct TableInfo {
     std::string name;
     bool isView = false;
     bool hasIdentity = false;        // INTEGER PRIMARY KEY AUTOINCREMENT
+    long long identitySeed = 1, identityIncrement = 1;
+    // The engine's own numbering (the next row key is the largest ever given + 1) gives the keys of
+    // seed 1 and increment 1 (any seed from 1, after the table was made); other identities are numbered
+    // by the statements that insert.
+    bool numbersItsIdentity() const { return hasIdentity && (identityIncrement != 1 || identitySeed < 1); }
     std::vector<ColumnInfo> columns;
     const ColumnInfo* find(std::string_view column) const;
     std::vector<std::string> primaryKey() const;

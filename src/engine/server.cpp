@@ -3,8 +3,12 @@
 #include "engine/errors.h"
 #include "engine/value.h"
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -19,8 +23,54 @@ std::function<void(Server&)> gInit;
 struct Db : SqliteHandle {
     explicit Db(const std::string& file, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
         : SqliteHandle(file, flags, "Unable to open the master database file", 5120) {}
+    // Runs one statement with its text values ?1, ?2, …; SQLITE_DONE when it ran.
+    int run(const char* sql, std::initializer_list<std::string> values) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+        int k = 1;
+        for (const auto& v : values) sqlite3_bind_text(st, k++, v.c_str(), -1, SQLITE_TRANSIENT);
+        int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        return rc;
+    }
 };
 } // namespace
+
+FileLock::~FileLock() { release(); }
+
+FileLock& FileLock::operator=(FileLock&& o) noexcept {
+    if (this != &o) {
+        release();
+        fd_ = o.fd_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+void FileLock::release() {
+    if (fd_ >= 0) ::close(fd_);   // closing lets the lock go
+    fd_ = -1;
+}
+
+bool FileLock::tryLock(const std::string& path, bool exclusive) {
+    release();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+void removeDatabaseFiles(const std::string& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    fs::remove(file + "-wal", ec);
+    fs::remove(file + "-shm", ec);
+    fs::remove(file + "-journal", ec);
+}
 
 std::string programDirectory() {
     std::error_code ec;
@@ -65,8 +115,16 @@ Server::Server(std::string dir) : dir_(std::move(dir)) {
     if (!fs::exists(masterFile())) {
         createMaster();
         isNew_ = true;
+    } else {
+        try {
+            removeLeftovers();
+        } catch (const SqlError&) {
+            // a catalog that cannot be written (a read-only directory) still serves; the files wait
+        }
     }
 }
+
+static const char* kPendingTable = "CREATE TABLE IF NOT EXISTS syspending (path TEXT PRIMARY KEY)";
 
 void Server::createMaster() {
     std::string tmp = masterFile() + ".new";
@@ -76,8 +134,97 @@ void Server::createMaster() {
         db.exec("PRAGMA journal_mode=WAL");
         db.exec("CREATE TABLE sysdatabases (name TEXT PRIMARY KEY COLLATE NOCASE, filename TEXT NOT NULL, "
                 "logical_data TEXT, logical_log TEXT, created TEXT)");
+        db.exec(kPendingTable);
     }
     fs::rename(tmp, masterFile());
+}
+
+// A temporary file that no live process holds is what a killed backup or restore left.
+static bool removeIfAbandoned(const std::string& file) {
+    if (!fs::exists(file)) {
+        removeDatabaseFiles(file);
+        return true;
+    }
+    FileLock lock;
+    if (!lock.tryLock(file, true)) return false;
+    removeDatabaseFiles(file);
+    return true;
+}
+
+void Server::removeLeftovers() {
+    std::vector<std::string> pending;
+    {
+        Db db(masterFile());
+        db.exec(kPendingTable);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db.h, "SELECT path FROM syspending", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) pending.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    for (const auto& f : pending)
+        if (removeIfAbandoned(f)) removePending(f);
+    // leftovers in the server's own directory, also of versions that did not list them
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir_, ec)) {
+        std::string name = e.path().filename().string();
+        auto ends = [&](const std::string& x) { return name.size() > x.size() && name.compare(name.size() - x.size(), x.size(), x) == 0; };
+        if (ends(".restore") || ends(".part") || name == "master.mdf.new") removeIfAbandoned(e.path().string());
+    }
+}
+
+void Server::addPending(const std::string& file) {
+    Db db(masterFile());
+    if (db.run("INSERT OR REPLACE INTO syspending (path) VALUES (?1)", {file}) != SQLITE_DONE)
+        throw SqlError(std::string("Cannot register the file: ") + sqlite3_errmsg(db.h));
+}
+
+void Server::removePending(const std::string& file) {
+    try {
+        Db db(masterFile());
+        db.run("DELETE FROM syspending WHERE path = ?1", {file});
+    } catch (const SqlError&) {
+        // listed until the next start, which finds it gone
+    }
+}
+
+PendingFile::PendingFile(Server& server, std::string path) : server_(server), path_(std::move(path)) {
+    server_.addPending(path_);
+    if (!lock_.tryLock(path_, true)) {
+        server_.removePending(path_);
+        throw SqlError("Cannot open backup device '" + path_ +
+                       "'. Operating system error 32(The process cannot access the file because it is being used by another process.).", 3201);
+    }
+    // a leftover of an earlier attempt starts empty
+    if (::truncate(path_.c_str(), 0) != 0) {}
+    std::error_code ec;
+    fs::remove(path_ + "-wal", ec);
+    fs::remove(path_ + "-shm", ec);
+    fs::remove(path_ + "-journal", ec);
+}
+
+PendingFile::~PendingFile() {
+    std::error_code ec;
+    if (fs::exists(path_, ec)) removeDatabaseFiles(path_);
+    lock_.release();
+    server_.removePending(path_);
+}
+
+std::string Server::fullPath(const std::string& stored) const {
+    fs::path p(stored);
+    if (p.is_relative()) return (fs::path(dir_) / p).lexically_normal().string();
+    // an absolute name of an earlier version: a copied or moved directory holds its own file of that name
+    fs::path own = fs::path(dir_) / p.filename();
+    if (p.parent_path().lexically_normal() != fs::path(dir_).lexically_normal()) {
+        std::error_code ec;
+        if (fs::exists(own, ec)) return own.string();
+    }
+    return stored;
+}
+
+std::string Server::storedPath(const std::string& file) const {
+    fs::path p = fs::path(file).lexically_normal();
+    if (p.parent_path() == fs::path(dir_).lexically_normal()) return p.filename().string();
+    return file;
 }
 
 std::optional<DatabaseEntry> Server::find(const std::string& name) const {
@@ -89,7 +236,7 @@ std::optional<DatabaseEntry> Server::find(const std::string& name) const {
     std::optional<DatabaseEntry> out;
     if (sqlite3_step(st) == SQLITE_ROW) {
         auto col = [&](int i) { auto* t = sqlite3_column_text(st, i); return std::string(t ? reinterpret_cast<const char*>(t) : ""); };
-        out = DatabaseEntry{col(0), col(1), col(2), col(3)};
+        out = DatabaseEntry{col(0), fullPath(col(1)), col(2), col(3)};
     }
     sqlite3_finalize(st);
     return out;
@@ -102,7 +249,7 @@ std::vector<DatabaseEntry> Server::databases() const {
     std::vector<DatabaseEntry> out;
     while (sqlite3_step(st) == SQLITE_ROW) {
         auto col = [&](int i) { auto* t = sqlite3_column_text(st, i); return std::string(t ? reinterpret_cast<const char*>(t) : ""); };
-        out.push_back({col(0), col(1), col(2), col(3)});
+        out.push_back({col(0), fullPath(col(1)), col(2), col(3)});
     }
     sqlite3_finalize(st);
     return out;
@@ -110,44 +257,14 @@ std::vector<DatabaseEntry> Server::databases() const {
 
 void Server::registerDatabase(const DatabaseEntry& e) {
     Db db(masterFile());
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db.h, "INSERT OR REPLACE INTO sysdatabases (name, filename, logical_data, logical_log, created) "
-                             "VALUES (?1, ?2, ?3, ?4, ?5)", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, e.name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, e.file.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 3, e.logicalData.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 4, e.logicalLog.c_str(), -1, SQLITE_TRANSIENT);
-    std::string now = nowText();
-    sqlite3_bind_text(st, 5, now.c_str(), -1, SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw SqlError(std::string("Cannot register the database: ") + sqlite3_errmsg(db.h));
+    if (db.run("INSERT OR REPLACE INTO sysdatabases (name, filename, logical_data, logical_log, created) VALUES (?1, ?2, ?3, ?4, ?5)",
+               {e.name, storedPath(e.file), e.logicalData, e.logicalLog, nowText()}) != SQLITE_DONE)
+        throw SqlError(std::string("Cannot register the database: ") + sqlite3_errmsg(db.h));
 }
 
 void Server::unregisterDatabase(const std::string& name) {
     Db db(masterFile());
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db.h, "DELETE FROM sysdatabases WHERE name = ?1", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(st);
-    sqlite3_finalize(st);
-}
-
-void Server::attach(const std::string& db) {
-    std::lock_guard<std::mutex> g(mu_);
-    for (auto& u : users_) if (equalsNoCase(u.first, db)) { ++u.second; return; }
-    users_.emplace_back(db, 1);
-}
-
-void Server::detach(const std::string& db) {
-    std::lock_guard<std::mutex> g(mu_);
-    for (auto& u : users_) if (equalsNoCase(u.first, db)) { --u.second; return; }
-}
-
-int Server::users(const std::string& db) const {
-    std::lock_guard<std::mutex> g(mu_);
-    for (auto& u : users_) if (equalsNoCase(u.first, db)) return u.second;
-    return 0;
+    db.run("DELETE FROM sysdatabases WHERE name = ?1", {name});
 }
 
 void validateDatabaseName(const std::string& name) {

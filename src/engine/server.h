@@ -2,7 +2,6 @@
 // The embedded server: a data directory holding the master database and one file per database.
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +10,25 @@ namespace engine {
 
 struct DatabaseEntry {
     std::string name, file, logicalData, logicalLog;
+};
+
+// An advisory lock on a file, seen by every process (flock): connections hold a database's lock
+// shared for as long as they use it; RESTORE and DROP DATABASE need it alone; a backup or restore
+// holds its temporary file alone while it writes it. Released when the object goes.
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock();
+    FileLock(FileLock&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    FileLock& operator=(FileLock&& o) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    // Takes the lock without waiting; false when another holder keeps it (the file is made when missing).
+    bool tryLock(const std::string& path, bool exclusive);
+    bool held() const { return fd_ >= 0; }
+    void release();
+private:
+    int fd_ = -1;
 };
 
 class Server {
@@ -25,27 +43,50 @@ public:
     std::string masterFile() const { return dir_ + "/master.mdf"; }
     bool isNew() const { return isNew_; }
 
+    // The catalog keeps database files by their name in the server's directory, so that the directory
+    // can be copied or moved as a whole; entries give the file's full path.
     std::optional<DatabaseEntry> find(const std::string& name) const;
     std::vector<DatabaseEntry> databases() const;
     void registerDatabase(const DatabaseEntry& e);
     void unregisterDatabase(const std::string& name);
 
-    // Connections of this process per database, for the exclusive-access checks.
-    void attach(const std::string& db);
-    void detach(const std::string& db);
-    int users(const std::string& db) const;
-
     // Default file of a new database.
     std::string fileFor(const std::string& name) const { return dir_ + "/" + name + ".mdf"; }
+    // The file whose lock tells who uses the database file.
+    static std::string lockFileOf(const std::string& databaseFile) { return databaseFile + "-lock"; }
+
+    // Temporary files of backups and restores are listed in the catalog while they are written; those
+    // that a killed process left are removed when the server starts.
+    void addPending(const std::string& file);
+    void removePending(const std::string& file);
 
 private:
     explicit Server(std::string dir);
     void createMaster();
+    void removeLeftovers();
+    std::string fullPath(const std::string& stored) const;
+    std::string storedPath(const std::string& file) const;
     std::string dir_;
     bool isNew_ = false;
-    mutable std::mutex mu_;
-    std::vector<std::pair<std::string, int>> users_;
 };
+
+// A backup's or restore's temporary file: listed with the server and held alone until it goes
+// (renamed into place or removed). Fails with the server's error when another process writes it.
+class PendingFile {
+public:
+    PendingFile(Server& server, std::string path);
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    const std::string& path() const { return path_; }
+private:
+    Server& server_;
+    std::string path_;
+    FileLock lock_;
+};
+
+// Removes a database file with its journal files.
+void removeDatabaseFiles(const std::string& file);
 
 // Directory of the running executable, with a trailing separator.
 std::string programDirectory();

@@ -69,6 +69,8 @@ struct Select {
 struct ColumnDef {
     std::string name, type;
     bool identity = false, notNull = false, primaryKey = false, unique = false;
+    bool explicitNull = false;                        // NULL written out
+    long long seed = 1, increment = 1;                // IDENTITY(seed, increment)
     std::shared_ptr<Expr> defaultExpr;
 };
 

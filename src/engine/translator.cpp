@@ -35,7 +35,7 @@ std::string lowerName(const std::string& s) { return lower(s); }
 struct OutCol { std::string name; SqlType type; };
 
 struct Source {
-    std::string alias;      // what the statement calls it
+    std::string alias;      // what the statement calls it: its alias, or its table name when it has none
     std::string table;      // table name, empty for derived
     const TableInfo* info = nullptr;
     std::vector<OutCol> cols;   // derived table columns
@@ -63,6 +63,107 @@ SqlType promote(SqlType a, SqlType b) {
     if (a.isNumeric()) return a;
     if (b.isNumeric()) return b;
     return a;
+}
+
+bool isAggregateName(const std::string& n) {
+    return n == "sum" || n == "avg" || n == "count" || n == "count_big" || n == "max" || n == "min" || n == "stdev" ||
+           n == "stdevp" || n == "var" || n == "varp";
+}
+
+bool isAggregate(const Expr& e) { return e.kind == Expr::Func && isAggregateName(lower(e.text)); }
+
+// Aggregates of this query level (subqueries count for their own level).
+bool hasAggregate(const Expr& e) {
+    if (isAggregate(e)) return true;
+    for (const auto& a : e.args) if (hasAggregate(*a)) return true;
+    return false;
+}
+
+const Expr* unparenthesised(const Expr* e) {
+    while (e->kind == Expr::Func && e->text.empty() && e->args.size() == 1) e = e->args[0].get();
+    return e;
+}
+
+// Argument counts of the server's built-in functions: {name, least, most} (most -1: no limit).
+struct Builtin { const char* name; int least, most; };
+const Builtin kBuiltins[] = {
+    {"getdate", 0, 0}, {"getutcdate", 0, 0}, {"sysdatetime", 0, 0}, {"current_timestamp", 0, 0}, {"newid", 0, 0},
+    {"pi", 0, 0}, {"scope_identity", 0, 0}, {"rand", 0, 1}, {"isnull", 2, 2}, {"nullif", 2, 2}, {"coalesce", 2, -1},
+    {"year", 1, 1}, {"month", 1, 1}, {"day", 1, 1}, {"left", 2, 2}, {"right", 2, 2}, {"substring", 3, 3}, {"len", 1, 1},
+    {"datalength", 1, 1}, {"charindex", 2, 3}, {"patindex", 2, 2}, {"ltrim", 1, 1}, {"rtrim", 1, 1}, {"upper", 1, 1},
+    {"lower", 1, 1}, {"replace", 3, 3}, {"reverse", 1, 1}, {"space", 1, 1}, {"replicate", 2, 2}, {"stuff", 4, 4},
+    {"str", 1, 3}, {"ascii", 1, 1}, {"char", 1, 1}, {"unicode", 1, 1}, {"nchar", 1, 1}, {"sum", 1, 1}, {"avg", 1, 1},
+    {"max", 1, 1}, {"min", 1, 1}, {"count", 1, 1}, {"count_big", 1, 1}, {"abs", 1, 1}, {"round", 2, 3}, {"power", 2, 2},
+    {"floor", 1, 1}, {"ceiling", 1, 1}, {"sign", 1, 1}, {"sqrt", 1, 1}, {"square", 1, 1}, {"exp", 1, 1}, {"log", 1, 2},
+    {"log10", 1, 1}, {"dateadd", 3, 3}, {"datediff", 3, 3}, {"datepart", 2, 2}, {"isnumeric", 1, 1}, {"isdate", 1, 1},
+    {"concat", 2, -1}, {"iif", 3, 3},
+};
+
+void checkArguments(const Expr& e, const std::string& name) {
+    for (const auto& b : kBuiltins) {
+        if (name != b.name) continue;
+        int n = static_cast<int>(e.args.size());
+        if (n >= b.least && (b.most < 0 || n <= b.most)) return;
+        if (b.least == b.most)
+            throw SqlError("The " + name + " function requires " + std::to_string(b.least) + " argument(s).", 174);
+        throw SqlError("The " + name + " function requires " + std::to_string(b.least) + " to " +
+                       std::to_string(b.most < 0 ? 254 : b.most) + " arguments.", 189);
+    }
+}
+
+bool isNonNegativeNumber(const Expr& e) { return e.kind == Expr::Number && e.text[0] != '-'; }
+bool isPositiveNumber(const Expr& e) { return isNonNegativeNumber(e) && std::strtod(e.text.c_str(), nullptr) >= 1; }
+
+// The value of a literal as the server reads it (plain decimals kept as their exact text).
+Value literalValue(const Expr& e) {
+    if (e.kind == Expr::String) return Value::text(e.text);
+    if (e.kind != Expr::Number) return Value();
+    if (e.text.find_first_of("eE") != std::string::npos) return Value::real(std::strtod(e.text.c_str(), nullptr));
+    size_t digits = e.text.size() - (e.text[0] == '-' ? 1 : 0);
+    if (e.text.find('.') == std::string::npos && digits <= 18) return Value::integer(std::strtoll(e.text.c_str(), nullptr, 10));
+    return Value::text(e.text);
+}
+
+std::string literalText(const Value& v) {
+    switch (v.type()) {
+    case Value::Int: return std::to_string(v.toInt());
+    case Value::Float: return formatNumber(v.toDouble());
+    case Value::Text: return engineString(v.rawText());
+    default: return "NULL";
+    }
+}
+
+// A text literal compared with a char(n) column: blank-padded to the column's length.
+std::string paddedLiteral(std::string text, int size) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    size_t n = storedTextLength(text);
+    if (n < static_cast<size_t>(size)) text.append(static_cast<size_t>(size) - n, ' ');
+    return engineString(text);
+}
+
+bool isFixedText(const SqlType& t) { return t.kind == SqlType::Text && t.fixed && t.size > 0; }
+
+// A value of type t needs no conversion on its way into a column of type c.
+bool fitsColumn(const SqlType& t, const SqlType& c) {
+    switch (c.kind) {
+    case SqlType::Decimal:
+        return t.kind == SqlType::Decimal && t.precision > 0 && c.precision > 0 && t.scale <= c.scale &&
+               t.precision - t.scale <= c.precision - c.scale;
+    case SqlType::Text:
+        if (t.kind != SqlType::Text || t.size == 0) return false;
+        return c.fixed ? (t.fixed && t.size == c.size) : t.size <= c.size;
+    default: return true;
+    }
+}
+
+const char* conversionKind(const SqlType& t) {
+    switch (t.kind) {
+    case SqlType::Int: return "'int'";
+    case SqlType::Bit: return "'bit'";
+    case SqlType::Float: return "'float'";
+    case SqlType::Date: return "'datetime'";
+    default: return "'numeric'";
+    }
 }
 
 std::string declaredFor(const SqlType& t) {
@@ -107,11 +208,14 @@ public:
         case Statement::Delete: out.sql.push_back(del(st)); break;
         case Statement::Truncate: {
             std::string t = tableRef(*st.target);
+            const TableInfo* info = lookup(*st.target);
             out.sql.push_back("DELETE FROM " + t);
             out.sql.push_back("DELETE FROM sqlite_sequence WHERE lower(name) = lower(" + engineString(st.target->name) + ")");
+            if (info && info->hasIdentity && (info->identitySeed != 1 || info->identityIncrement != 1))
+                out.sql.push_back(seedIdentity(info->name, info->identitySeed, info->identityIncrement));
             break;
         }
-        case Statement::CreateTable: out.sql.push_back(createTable(st)); out.schemaChange = true; break;
+        case Statement::CreateTable: createTable(st, out); out.schemaChange = true; break;
         case Statement::CreateIndex: {
             std::string t = tableRef(*st.target);
             std::string s = st.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
@@ -168,7 +272,10 @@ private:
         if (!e) return false;
         if (e->kind == Expr::Func && e->text.empty() && e->args.size() == 1) return hasEquality(e->args[0].get());
         if (e->kind != Expr::Binary) return false;
-        if (e->text == "AND") return hasEquality(e->args[0].get()) || hasEquality(e->args[1].get());
+        if (e->text == "AND") {
+            for (const auto& a : e->args) if (hasEquality(a.get())) return true;
+            return false;
+        }
         if (e->text != "=") return false;
         auto isConst = [](const Expr* x) { return x->kind == Expr::Number || x->kind == Expr::String || x->kind == Expr::Param; };
         const Expr* l = e->args[0].get();
@@ -193,20 +300,116 @@ private:
     }
 
     // ---------- column resolution ----------
-    bool findColumn(const Scope* sc, const std::string& qual, const std::string& col, SqlType& t) {
-        for (; sc; sc = sc->parent) {
+    // The source of a column, searching the scope and then its outer scopes (level 0: the scope itself).
+    // A qualifier names a source by its exposed name: an aliased table answers to its alias only.
+    // Unless quiet, a qualifier that names no source fails as the server fails.
+    const Source* resolve(const Scope* sc, const std::string& qual, const std::string& col, SqlType& t, int* level = nullptr,
+                          bool quiet = false) {
+        bool named = false;
+        for (int lv = 0; sc; sc = sc->parent, ++lv) {
             for (const auto& s : sc->sources) {
-                if (!qual.empty() && !equalsNoCase(s.alias, qual) && !equalsNoCase(s.table, qual)) continue;
+                if (!qual.empty() && !equalsNoCase(s.alias, qual)) continue;
+                named = true;
+                bool found = false;
                 if (s.info) {
-                    if (auto* c = s.info->find(col)) { t = c->type; return true; }
+                    if (auto* c = s.info->find(col)) { t = c->type; found = true; }
                 } else {
                     for (const auto& c : s.cols)
-                        if (equalsNoCase(c.name, col)) { t = c.type; return true; }
+                        if (equalsNoCase(c.name, col)) { t = c.type; found = true; break; }
                 }
-                if (!qual.empty()) return false;
+                if (found) {
+                    if (level) *level = lv;
+                    return &s;
+                }
+                if (!qual.empty()) return nullptr;
             }
         }
-        return false;
+        if (!named && !qual.empty() && !quiet)
+            throw SqlError("The multi-part identifier \"" + qual + "." + col + "\" could not be bound.", 4104);
+        return nullptr;
+    }
+
+    // How the server names a column in its messages: the table (or derived table) and the column.
+    std::string columnLabel(const Expr& col, const Scope& sc) {
+        SqlType d;
+        const Source* s = resolve(&sc, col.qualifier, col.text, d, nullptr, true);
+        if (!s) return col.text;
+        std::string name = col.text;
+        if (s->info) if (auto* c = s->info->find(col.text)) name = c->name;
+        return (s->table.empty() ? s->alias : s->table) + "." + name;
+    }
+
+    // ---------- grouped queries ----------
+    bool sameExpr(const Expr* a, const Expr* b, const Scope& sc) {
+        a = unparenthesised(a);
+        b = unparenthesised(b);
+        if (a->kind != b->kind) return false;
+        switch (a->kind) {
+        case Expr::Column: {
+            SqlType d;
+            const Source* sa = resolve(&sc, a->qualifier, a->text, d, nullptr, true);
+            const Source* sb = resolve(&sc, b->qualifier, b->text, d, nullptr, true);
+            if (sa || sb) return sa == sb && equalsNoCase(a->text, b->text);
+            return equalsNoCase(a->text, b->text) && equalsNoCase(a->qualifier, b->qualifier);
+        }
+        case Expr::Number: case Expr::String: case Expr::Param: return a->text == b->text;
+        case Expr::Null: return true;
+        case Expr::Subquery: case Expr::Exists: return false;
+        default:
+            if (a->select || b->select || !equalsNoCase(a->text, b->text) || a->negated != b->negated ||
+                a->distinct != b->distinct || a->args.size() != b->args.size() || a->caseHasOperand != b->caseHasOperand ||
+                a->caseHasElse != b->caseHasElse)
+                return false;
+            for (size_t i = 0; i < a->args.size(); ++i)
+                if (!sameExpr(a->args[i].get(), b->args[i].get(), sc)) return false;
+            return true;
+        }
+    }
+
+    // A column of this query that a grouped query shows outside its groups and aggregates, or null.
+    const Expr* ungrouped(const Expr& e, const SelectCore& c, const Scope& sc) {
+        for (const auto& g : c.groupBy)
+            if (sameExpr(&e, g.get(), sc)) return nullptr;
+        if (isAggregate(e)) return nullptr;
+        if (e.kind == Expr::Column) {
+            SqlType d;
+            int level = -1;
+            const Source* s = resolve(&sc, e.qualifier, e.text, d, &level, true);
+            return s && level == 0 ? &e : nullptr;   // outer columns are constants for this query
+        }
+        for (const auto& a : e.args)
+            if (const Expr* x = ungrouped(*a, c, sc)) return x;
+        return nullptr;
+    }
+
+    [[noreturn]] void notGrouped(const std::string& label, const char* clause) {
+        throw SqlError("Column '" + label + "' is invalid in the " + clause +
+                       " because it is not contained in either an aggregate function or the GROUP BY clause.",
+                       std::string(clause) == "HAVING clause" ? 8121 : 8120);
+    }
+
+    void checkGrouped(const SelectCore& c, const Scope& sc) {
+        for (const auto& it : c.items) {
+            if (it.expr->kind == Expr::Star) {
+                for (const auto& s : sc.sources) {
+                    if (!it.expr->qualifier.empty() && !equalsNoCase(s.alias, it.expr->qualifier)) continue;
+                    std::vector<OutCol> cols;
+                    Scope one;
+                    one.sources.push_back(s);
+                    expandStar(one, "", cols);
+                    for (const auto& col : cols) {
+                        Expr x(Expr::Column);
+                        x.qualifier = s.alias;
+                        x.text = col.name;
+                        if (ungrouped(x, c, sc)) notGrouped(columnLabel(x, sc), "select list");
+                    }
+                }
+                continue;
+            }
+            if (const Expr* x = ungrouped(*it.expr, c, sc)) notGrouped(columnLabel(*x, sc), "select list");
+        }
+        if (c.having)
+            if (const Expr* x = ungrouped(*c.having, c, sc)) notGrouped(columnLabel(*x, sc), "HAVING clause");
     }
 
     // ---------- expressions ----------
@@ -235,6 +438,49 @@ private:
         return {};
     }
 
+    // The engine expression that stores e into a column of type col, converting as the server converts.
+    // Literals are converted here; a literal that cannot be stored fails when the statement runs.
+    std::string stored(const Expr& e, const Scope* sc, const SqlType& col) {
+        if (col.kind == SqlType::Int || col.kind == SqlType::Bit || col.kind == SqlType::Float) {
+            std::string lit = literalFor(e, col);
+            if (!lit.empty()) return lit;
+            SqlType d;
+            std::string text = expr(e, sc, d);
+            if (e.kind == Expr::String) return "t_convert(" + text + ", " + conversionKind(col) + ")";
+            return text;
+        }
+        if (col.kind != SqlType::Decimal && col.kind != SqlType::Text && col.kind != SqlType::Date) {
+            SqlType d;
+            return expr(e, sc, d);
+        }
+        if (e.kind == Expr::Null) return "NULL";
+        if (e.kind == Expr::Number || e.kind == Expr::String) {
+            try {
+                return literalText(storedValue(literalValue(e), col));
+            } catch (const SqlError&) {
+                // converted when it runs, where it fails as the server's statement fails
+            }
+        }
+        SqlType t;
+        std::string text = expr(e, sc, t);
+        return storedText(text, t, col, unparenthesised(&e)->kind == Expr::Column);
+    }
+
+    // The conversion of an engine expression of type t into a column of type col. Decimals and texts
+    // of another column are taken as they are when that column's type fits; computed ones are checked.
+    static std::string storedText(const std::string& text, const SqlType& t, const SqlType& col, bool column) {
+        if (col.kind == SqlType::Date ? t.kind == SqlType::Date : column && fitsColumn(t, col)) return text;
+        if (col.kind == SqlType::Text && col.size == 0 && !col.fixed) return text;
+        switch (col.kind) {
+        case SqlType::Decimal:
+            return "t_decimal(" + text + ", " + std::to_string(col.precision) + ", " + std::to_string(col.scale) + ")";
+        case SqlType::Text:
+            return "t_text(" + text + ", " + std::to_string(col.size) + ", " + (col.fixed ? "1" : "0") + ")";
+        case SqlType::Date: return "canonicaldate(" + text + ")";
+        default: return text;
+        }
+    }
+
     std::string expr(const Expr& e, const Scope* sc, SqlType& t, bool inArith = false) {
         switch (e.kind) {
         case Expr::Number: t = typeOfNumber(e.text); return e.text;
@@ -247,7 +493,7 @@ private:
         case Expr::Star: t = SqlType::of(SqlType::Unknown); return e.qualifier.empty() ? "*" : engineIdent(e.qualifier) + ".*";
         case Expr::Column: {
             t = SqlType::of(SqlType::Unknown);
-            findColumn(sc, e.qualifier, e.text, t);
+            if (sc) resolve(sc, e.qualifier, e.text, t);
             if (e.qualifier.empty()) return engineIdent(e.text);
             std::string q = e.qualifier;
             if (isTemp(q)) return "temp." + engineIdent(q) + "." + engineIdent(e.text);
@@ -302,6 +548,7 @@ private:
                 for (size_t i = 1; i < e.args.size(); ++i) {
                     if (i > 1) s += ", ";
                     std::string lit = literalFor(*e.args[i], at);
+                    if (isFixedText(at) && e.args[i]->kind == Expr::String) lit = paddedLiteral(e.args[i]->text, at.size);
                     SqlType d;
                     s += lit.empty() ? expr(*e.args[i], sc, d) : lit;
                 }
@@ -313,6 +560,10 @@ private:
             SqlType at, d;
             std::string a = expr(*e.args[0], sc, at);
             std::string lo = literalFor(*e.args[1], at), hi = literalFor(*e.args[2], at);
+            if (isFixedText(at)) {
+                if (e.args[1]->kind == Expr::String) lo = paddedLiteral(e.args[1]->text, at.size);
+                if (e.args[2]->kind == Expr::String) hi = paddedLiteral(e.args[2]->text, at.size);
+            }
             if (lo.empty()) lo = expr(*e.args[1], sc, d);
             if (hi.empty()) hi = expr(*e.args[2], sc, d);
             t = SqlType::of(SqlType::Int);
@@ -320,10 +571,18 @@ private:
         }
         case Expr::Like: {
             SqlType d;
-            std::string s = "(" + expr(*e.args[0], sc, d) + (e.negated ? " NOT LIKE " : " LIKE ") + expr(*e.args[1], sc, d);
-            if (e.args.size() > 2) s += " ESCAPE " + expr(*e.args[2], sc, d);
             t = SqlType::of(SqlType::Int);
-            return s + ")";
+            const Expr& pattern = *e.args[1];
+            if (pattern.kind == Expr::String && pattern.text.find('[') == std::string::npos) {
+                // '%' and '_' only: the engine's own LIKE matches as the server does
+                std::string s = "(" + expr(*e.args[0], sc, d) + (e.negated ? " NOT LIKE " : " LIKE ") + expr(pattern, sc, d);
+                if (e.args.size() > 2) s += " ESCAPE " + expr(*e.args[2], sc, d);
+                return s + ")";
+            }
+            // character classes ([abc], [a-c], [^a]) need the server's matching
+            std::string s = std::string("(") + (e.negated ? "NOT " : "") + "t_like(" + expr(pattern, sc, d) + ", " + expr(*e.args[0], sc, d);
+            if (e.args.size() > 2) s += ", " + expr(*e.args[2], sc, d);
+            return s + "))";
         }
         case Expr::IsNull: {
             SqlType d;
@@ -398,10 +657,15 @@ private:
     std::string binary(const Expr& e, const Scope* sc, SqlType& t, bool inArith) {
         const std::string& op = e.text;
         if (op == "AND" || op == "OR") {
-            SqlType d;
-            std::string a = expr(*e.args[0], sc, d), b = expr(*e.args[1], sc, d);
+            // one flat chain: the engine evaluates it without nesting
+            std::string s = "(";
+            for (size_t i = 0; i < e.args.size(); ++i) {
+                if (i) s += " " + op + " ";
+                SqlType d;
+                s += expr(*e.args[i], sc, d);
+            }
             t = SqlType::of(SqlType::Int);
-            return "(" + a + " " + op + " " + b + ")";
+            return s + ")";
         }
         bool arith = isArith(e);
         SqlType ta, tb;
@@ -413,6 +677,12 @@ private:
             if (!la.empty()) a = la;
             if (!lb.empty()) b = lb;
             t = SqlType::of(SqlType::Int);
+            if (isFixedText(ta) || isFixedText(tb)) {
+                // char(n) is blank-padded: the server compares as if the shorter side were padded too
+                if (isFixedText(ta) && e.args[1]->kind == Expr::String) b = paddedLiteral(e.args[1]->text, ta.size);
+                else if (isFixedText(tb) && e.args[0]->kind == Expr::String) a = paddedLiteral(e.args[0]->text, tb.size);
+                else return "(rtrim(" + a + ") " + op + " rtrim(" + b + ") COLLATE NOCASE)";
+            }
             return "(" + a + " " + op + " " + b + ")";
         }
         if (op == "||") { t = SqlType::of(SqlType::Text); return "(" + a + " || " + b + ")"; }
@@ -430,6 +700,8 @@ private:
         }
         bool decimalish = ta.kind == SqlType::Decimal || tb.kind == SqlType::Decimal ||
                           ta.kind == SqlType::Float || tb.kind == SqlType::Float;
+        if ((op == "/" || op == "%") && !(e.args[1]->kind == Expr::Number && std::strtod(e.args[1]->text.c_str(), nullptr) != 0))
+            b = "t_divisor(" + b + ")";   // a zero divisor fails as on the server
         if (op == "/") {
             if (decimalish) {
                 t = (ta.kind == SqlType::Float || tb.kind == SqlType::Float) ? SqlType::of(SqlType::Float)
@@ -455,49 +727,68 @@ private:
         auto arg = [&](size_t i, SqlType& at, bool ar = false) { return expr(*e.args.at(i), sc, at, ar); };
         SqlType a0, a1, a2;
         size_t n = e.args.size();
-        auto need = [&](size_t k) {
-            if (n != k) throw SqlError("The " + e.text + " function requires " + std::to_string(k) + " argument(s).", 174);
-        };
         if (name.empty()) {   // parentheses
             std::string s = arg(0, a0, inArith);
             t = a0;
             return "(" + s + ")";
         }
+        checkArguments(e, name);
+        if (name == "@@trancount") { t = SqlType::of(SqlType::Int); return "t_trancount()"; }
+        if (name == "@@identity") { t = SqlType::of(SqlType::Int); return "last_insert_rowid()"; }
         if (name == "isnull") {
-            need(2);
             std::string a = arg(0, a0), b = arg(1, a1);
-            t = (a0.kind == SqlType::Unknown || a0.kind == SqlType::Null) ? a1 : a0;
+            if (a0.kind == SqlType::Unknown || a0.kind == SqlType::Null) {
+                t = a1;
+                return "ifnull(" + a + ", " + b + ")";
+            }
+            // the result has the first argument's type: the second converts to it
+            t = a0;
+            if (a0.isNumeric() || a0.kind == SqlType::Date) {
+                if (e.args[1]->kind == Expr::String) {
+                    std::string lit = literalFor(*e.args[1], a0);
+                    b = lit.empty() ? "t_convert(" + b + ", " + conversionKind(a0) + ")" : lit;
+                } else if (a1.kind == SqlType::Text) {
+                    b = "t_convert(" + b + ", " + conversionKind(a0) + ")";
+                }
+                return "ifnull(" + a + ", " + b + ")";
+            }
+            if (a0.kind == SqlType::Text) {
+                // a text compares as the column's text does: with its affinity and collation
+                t.fixed = false;
+                if (a1.isNumeric()) return "(CAST(ifnull(" + a + ", " + b + ") AS TEXT) COLLATE NOCASE)";
+                return "(ifnull(" + a + ", " + b + ") COLLATE NOCASE)";
+            }
             return "ifnull(" + a + ", " + b + ")";
         }
         if (name == "getdate" || name == "current_timestamp" || name == "sysdatetime") { t = SqlType::of(SqlType::Date); return "getdate()"; }
         if (name == "year" || name == "month" || name == "day") {
-            need(1);
             const char* f = name == "year" ? "%Y" : name == "month" ? "%m" : "%d";
             t = SqlType::of(SqlType::Int);
             return std::string("CAST(strftime('") + f + "', " + arg(0, a0) + ") AS INTEGER)";
         }
         if (name == "left") {
-            need(2);
             t = SqlType::of(SqlType::Text);
+            if (!isNonNegativeNumber(*e.args[1])) return "t_left(" + arg(0, a0) + ", " + arg(1, a1) + ")";
             return "substr(" + arg(0, a0) + ", 1, " + arg(1, a1) + ")";
         }
         if (name == "right") {
-            need(2);
             std::string s = arg(0, a0), k = arg(1, a1);
             t = SqlType::of(SqlType::Text);
+            if (!isNonNegativeNumber(*e.args[1])) return "t_right(" + s + ", " + k + ")";
             return "substr(" + s + ", max(length(" + s + ") - (" + k + ") + 1, 1))";
         }
         if (name == "substring") {
-            need(3);
             t = SqlType::of(SqlType::Text);
+            // from a start of 1 or more and a length of 0 or more the engine's substr agrees with the server
+            if (!isPositiveNumber(*e.args[1]) || !isNonNegativeNumber(*e.args[2]))
+                return "t_substring(" + arg(0, a0) + ", " + arg(1, a1) + ", " + arg(2, a2) + ")";
             return "substr(" + arg(0, a0) + ", " + arg(1, a1) + ", " + arg(2, a2) + ")";
         }
-        if (name == "len") { need(1); t = SqlType::of(SqlType::Int); return "length(rtrim(" + arg(0, a0) + "))"; }
-        if (name == "datalength") { need(1); t = SqlType::of(SqlType::Int); return "length(" + arg(0, a0) + ")"; }
+        if (name == "len") { t = SqlType::of(SqlType::Int); return "length(rtrim(" + arg(0, a0) + "))"; }
+        if (name == "datalength") { t = SqlType::of(SqlType::Int); return "length(" + arg(0, a0) + ")"; }
         if (name == "charindex") {
             t = SqlType::of(SqlType::Int);
             if (n == 2) return "instr(" + arg(1, a1) + ", " + arg(0, a0) + ")";
-            need(3);
             std::string what = arg(0, a0), in = arg(1, a1), from = arg(2, a2);
             return "(CASE WHEN instr(substr(" + in + ", " + from + "), " + what + ") > 0 THEN instr(substr(" + in + ", " + from +
                    "), " + what + ") + (" + from + ") - 1 ELSE 0 END)";
@@ -509,7 +800,6 @@ private:
             return s + ")";
         }
         if (name == "sum" || name == "avg") {
-            need(1);
             std::string a = arg(0, a0, true);
             std::string d = e.distinct ? "DISTINCT " : "";
             if (a0.kind == SqlType::Bit) a0 = SqlType::of(SqlType::Int);
@@ -529,16 +819,14 @@ private:
         if (name == "count" || name == "count_big") {
             t = SqlType::of(SqlType::Int);
             if (n == 1 && e.args[0]->kind == Expr::Star) return "count(*)";
-            need(1);
             return std::string("count(") + (e.distinct ? "DISTINCT " : "") + arg(0, a0) + ")";
         }
         if (name == "max" || name == "min") {
-            need(1);
             std::string a = arg(0, a0);
             t = a0;
             return name + "(" + (e.distinct ? "DISTINCT " : "") + a + ")";
         }
-        if (name == "abs") { need(1); std::string a = arg(0, a0, inArith); t = a0; return "abs(" + a + ")"; }
+        if (name == "abs") { std::string a = arg(0, a0, inArith); t = a0; return "abs(" + a + ")"; }
         if (name == "round") {
             std::string a = arg(0, a0), p = n > 1 ? arg(1, a1) : "0";
             t = a0;
@@ -595,20 +883,25 @@ private:
 
     void expandStar(const Scope& scope, const std::string& qual, std::vector<OutCol>& out) {
         for (const auto& s : scope.sources) {
-            if (!qual.empty() && !equalsNoCase(s.alias, qual) && !equalsNoCase(s.table, qual)) continue;
+            if (!qual.empty() && !equalsNoCase(s.alias, qual)) continue;
             if (s.info) for (const auto& c : s.info->columns) out.push_back({c.name, c.type});
             else for (const auto& c : s.cols) out.push_back(c);
         }
     }
 
     std::string core(const SelectCore& c, const Scope* outer, std::vector<OutCol>* cols,
-                     const std::vector<SqlType>* targetTypes, Scope& scope) {
+                     const std::vector<SqlType>* targetTypes, Scope& scope, bool* groupedOut = nullptr) {
         scope.parent = outer;
         std::string from;
         for (size_t i = 0; i < c.from.size(); ++i) {
             if (i) from += ", ";
             addSources(*c.from[i], scope, outer, from);
         }
+        bool aggregates = false;
+        for (const auto& it : c.items) if (hasAggregate(*it.expr)) aggregates = true;
+        bool grouped = aggregates || !c.groupBy.empty() || c.having;
+        if (grouped) checkGrouped(c, scope);
+        if (groupedOut) *groupedOut = grouped;
         std::string s = c.distinct ? "SELECT DISTINCT " : "SELECT ";
         for (size_t i = 0; i < c.items.size(); ++i) {
             const SelectItem& it = c.items[i];
@@ -621,8 +914,12 @@ private:
             }
             SqlType t;
             std::string e;
-            if (targetTypes && i < targetTypes->size()) e = literalFor(*it.expr, (*targetTypes)[i]);
-            if (e.empty()) e = expr(*it.expr, &scope, t);
+            if (targetTypes && i < targetTypes->size()) {
+                e = stored(*it.expr, &scope, (*targetTypes)[i]);
+                t = (*targetTypes)[i];
+            } else {
+                e = expr(*it.expr, &scope, t);
+            }
             s += e;
             std::string name;
             if (it.hasAlias) { name = it.alias; s += " AS " + engineIdent(it.alias); }
@@ -630,8 +927,15 @@ private:
             else s += " AS \"\"";
             if (cols) cols->push_back({name, t});
         }
-        if (!from.empty()) s += " FROM " + from;
         SqlType d;
+        if (c.having && c.groupBy.empty() && !aggregates) {
+            // one group of every row, even of none, kept when the condition holds
+            std::string inner = "SELECT CASE WHEN count(*) >= 0 THEN " + expr(*c.having, &scope, d) + " END";
+            if (!from.empty()) inner += " FROM " + from;
+            if (c.where) inner += " WHERE " + expr(*c.where, &scope, d);
+            return s + " WHERE (" + inner + ")";
+        }
+        if (!from.empty()) s += " FROM " + from;
         if (c.where) {
             bool saved = probeAllowed_;
             probeAllowed_ = hasEquality(c.where.get());
@@ -649,16 +953,32 @@ private:
     std::string select(const Select& sel, const Scope* outer, std::vector<OutCol>* cols, const std::vector<SqlType>* targetTypes) {
         std::string s;
         Scope firstScope;
+        bool grouped = false;
         for (size_t i = 0; i < sel.cores.size(); ++i) {
             Scope local;
             Scope& scope = i == 0 ? firstScope : local;
-            std::string c = core(sel.cores[i], outer, i == 0 ? cols : nullptr, i == 0 ? targetTypes : nullptr, scope);
+            std::string c = core(sel.cores[i], outer, i == 0 ? cols : nullptr, targetTypes, scope, i == 0 ? &grouped : nullptr);
             if (sel.cores[i].top && sel.cores.size() > 1) {
                 SqlType d;
                 c = "SELECT * FROM (" + c + " LIMIT " + expr(*sel.cores[i].top, nullptr, d) + ")";
             }
             if (i) s += " " + sel.setOps[i - 1] + " ";
             s += c;
+        }
+        if (!sel.orderBy.empty() && grouped && sel.cores.size() == 1) {
+            const SelectCore& c = sel.cores[0];
+            for (const auto& o : sel.orderBy) {
+                const Expr& x = *unparenthesised(o.expr.get());
+                if (x.kind == Expr::Number) continue;   // a position in the select list
+                bool alias = false;
+                if (x.kind == Expr::Column && x.qualifier.empty())
+                    for (const auto& it : c.items) if (it.hasAlias && equalsNoCase(it.alias, x.text)) alias = true;
+                if (alias) continue;
+                if (const Expr* col = ungrouped(x, c, firstScope))
+                    throw SqlError("Column \"" + columnLabel(*col, firstScope) +
+                                   "\" is invalid in the ORDER BY clause because it is not contained in either an aggregate function or the GROUP BY clause.",
+                                   8127);
+            }
         }
         if (!sel.orderBy.empty()) {
             s += " ORDER BY ";
@@ -714,6 +1034,13 @@ private:
     }
 
     // ---------- DML ----------
+    // The next keys of a table that numbers its identity itself: the largest key ever given + increment * k.
+    std::string identityBase(const TableInfo& info, const std::string& table) {
+        std::string seq = isTemp(table) ? "temp.sqlite_sequence" : "sqlite_sequence";
+        return "(SELECT coalesce(max(seq), " + std::to_string(info.identitySeed - info.identityIncrement) + ") FROM " + seq +
+               " WHERE name = " + engineString(table) + " COLLATE NOCASE)";
+    }
+
     std::string insert(const Statement& st) {
         std::string target = tableRef(*st.target);
         const TableInfo* info = lookup(*st.target);
@@ -726,27 +1053,38 @@ private:
             const ColumnInfo* ci = info ? (columns.empty() ? &info->columns[i] : info->find(columns[i])) : nullptr;
             types.push_back(ci ? ci->type : SqlType::of(SqlType::Unknown));
         }
+        // an identity other than (1,1) from 1 up: this statement gives the keys
+        std::string identity;
+        if (info && info->numbersItsIdentity() && info->primaryKey().size() == 1) {
+            identity = info->primaryKey()[0];
+            for (const auto& c : columns) if (equalsNoCase(c, identity)) identity.clear();
+        }
+        std::string base = identity.empty() ? std::string() : identityBase(*info, st.target->name);
+        std::string inc = std::to_string(info ? info->identityIncrement : 1);
         std::string s = "INSERT INTO " + target;
-        if (!columns.empty()) {
+        if (!columns.empty() || !identity.empty()) {
             s += " (";
+            if (!identity.empty()) s += engineIdent(identity) + (columns.empty() ? "" : ", ");
             for (size_t i = 0; i < columns.size(); ++i) { if (i) s += ", "; s += engineIdent(columns[i]); }
             s += ")";
         }
         if (st.select) {
-            s += " " + select(*st.select, nullptr, nullptr, &types);
+            std::string body = select(*st.select, nullptr, nullptr, &types);
+            if (identity.empty()) s += " " + body;
+            else s += " SELECT " + base + " + " + inc + " * row_number() OVER (), * FROM (" + body + ")";
         } else if (st.values.empty()) {
-            s += " DEFAULT VALUES";
+            s += identity.empty() ? " DEFAULT VALUES" : " VALUES (" + base + " + " + inc + ")";
         } else {
             s += " VALUES ";
             Scope empty;
             for (size_t r = 0; r < st.values.size(); ++r) {
                 if (r) s += ", ";
                 s += "(";
+                if (!identity.empty()) s += base + " + " + std::to_string(info->identityIncrement * static_cast<long long>(r + 1)) + (st.values[r].empty() ? "" : ", ");
                 for (size_t i = 0; i < st.values[r].size(); ++i) {
                     if (i) s += ", ";
-                    std::string lit = i < types.size() ? literalFor(*st.values[r][i], types[i]) : std::string();
-                    SqlType d;
-                    s += lit.empty() ? expr(*st.values[r][i], &empty, d) : lit;
+                    if (i < types.size()) s += stored(*st.values[r][i], &empty, types[i]);
+                    else { SqlType d; s += expr(*st.values[r][i], &empty, d); }
                 }
                 s += ")";
             }
@@ -754,49 +1092,78 @@ private:
         return s;
     }
 
-    // Finds the update/delete target among the FROM sources; returns its index or -1.
-    int targetIndex(const Statement& st) {
-        for (size_t i = 0; i < st.from.size(); ++i) {
-            const TableSource& s = *st.from[i];
-            if (s.derived) continue;
-            if (equalsNoCase(s.alias, st.target->name) || (s.alias.empty() && equalsNoCase(s.name, st.target->name))) return static_cast<int>(i);
+    // The FROM instance that UPDATE t / DELETE t changes, bound as the server binds it: the source
+    // whose exposed name (alias, or table name when unaliased) is t; else the only aliased instance
+    // of table t. None: t is an instance of its own, joined to the FROM.
+    struct Bound { const TableSource* source = nullptr; int top = -1; };
+
+    static void instances(const TableSource& ts, int top, std::vector<Bound>& out) {
+        if (!ts.name.empty() || ts.derived) out.push_back({&ts, top});
+        for (const auto& j : ts.joins) instances(*j.source, top, out);
+    }
+
+    static Bound bindTarget(const Statement& st) {
+        std::vector<Bound> all;
+        for (size_t i = 0; i < st.from.size(); ++i) instances(*st.from[i], static_cast<int>(i), all);
+        const std::string& n = st.target->name;
+        for (const auto& b : all) {
+            const std::string& exposed = b.source->alias.empty() ? b.source->name : b.source->alias;
+            if (!equalsNoCase(exposed, n)) continue;
+            if (b.source->derived) throw SqlError("Derived table '" + n + "' is not updatable.", 4421);
+            return b;
         }
-        return -1;
+        Bound found;
+        int count = 0;
+        for (const auto& b : all)
+            if (!b.source->derived && !b.source->alias.empty() && equalsNoCase(b.source->name, n)) { found = b; ++count; }
+        if (count > 1) throw SqlError("The table '" + n + "' is ambiguous.", 8154);
+        return found;
+    }
+
+    // The engine's name of an instance in a statement: its alias, or its table.
+    static std::string instanceName(const TableSource& ts) {
+        if (!ts.alias.empty()) return engineIdent(ts.alias);
+        return isTemp(ts.name) ? "temp." + engineIdent(ts.name) : engineIdent(ts.name);
+    }
+
+    std::string realTable(const TableSource& ts, const TableInfo*& info) {
+        TableSource real;
+        real.name = ts.name;
+        real.database = ts.database;
+        info = lookup(real);
+        return tableRef(real);
     }
 
     std::string update(const Statement& st) {
-        const TableInfo* info = lookup(*st.target);
+        if (st.top) throw SqlError("UPDATE TOP is not supported.", 102);
+        Bound bound = bindTarget(st);
+        const TableSource* ts = bound.source;
+        bool onTop = ts && ts == st.from[static_cast<size_t>(bound.top)].get();
+        bool innerJoinsOnly = true;
+        if (ts) for (const auto& j : ts->joins) if (j.type != "JOIN" && j.type != "CROSS JOIN") innerJoinsOnly = false;
+        if (ts && !(onTop && innerJoinsOnly)) return updateThroughJoin(st, *ts);
+
+        const TableInfo* info = nullptr;
         Scope scope;
-        std::string target = tableRef(*st.target);
-        std::string targetAlias;
-        std::string from;
+        std::string target, targetAlias, from, table = st.target->name;
         std::vector<std::string> extraWhere;
-        int ti = targetIndex(st);
-        std::string realTable = st.target->name;
-        if (ti >= 0) {
-            const TableSource& ts = *st.from[ti];
-            realTable = ts.name;
-            if (!equalsNoCase(ts.name, st.target->name)) {
-                TableSource real;
-                real.name = ts.name;
-                real.database = ts.database;
-                --localRefs_;
-                target = tableRef(real);
-                info = lookup(real);
-            }
-            if (!ts.alias.empty()) targetAlias = ts.alias;
+        if (ts) {
+            // the target heads a FROM item: it becomes the statement's table, its joins conditions
+            target = realTable(*ts, info);
+            table = ts->name;
+            targetAlias = ts->alias;
+        } else {
+            target = tableRef(*st.target);
+            info = lookup(*st.target);
         }
         Source self;
-        self.table = realTable;
-        self.alias = targetAlias.empty() ? realTable : targetAlias;
+        self.table = table;
+        self.alias = targetAlias.empty() ? table : targetAlias;
         self.info = info;
         scope.sources.push_back(self);
         for (size_t i = 0; i < st.from.size(); ++i) {
-            if (static_cast<int>(i) == ti) {
-                const TableSource& ts = *st.from[i];
-                for (const auto& j : ts.joins) {
-                    if (j.type != "JOIN" && j.type != "CROSS JOIN")
-                        throw SqlError("An outer join from the updated table is not supported; write it as a subquery.", 102);
+            if (ts && static_cast<int>(i) == bound.top) {
+                for (const auto& j : ts->joins) {
                     if (!from.empty()) from += ", ";
                     addSources(*j.source, scope, nullptr, from);
                     if (j.on) { SqlType d; extraWhere.push_back(expr(*j.on, &scope, d)); }
@@ -813,9 +1180,8 @@ private:
             if (i) s += ", ";
             const auto& a = st.sets[i];
             const ColumnInfo* ci = info ? info->find(a.column) : nullptr;
-            std::string lit = ci ? literalFor(*a.value, ci->type) : std::string();
             SqlType d;
-            s += engineIdent(a.column) + " = " + (lit.empty() ? expr(*a.value, &scope, d) : lit);
+            s += engineIdent(a.column) + " = " + (ci ? stored(*a.value, &scope, ci->type) : expr(*a.value, &scope, d));
         }
         if (!from.empty()) s += " FROM " + from;
         SqlType d;
@@ -823,13 +1189,42 @@ private:
         for (auto& w : extraWhere) { if (!where.empty()) where += " AND "; where += w; }
         if (st.where) { if (!where.empty()) where += " AND "; where += expr(*st.where, &scope, d); }
         if (!where.empty()) s += " WHERE " + where;
-        if (st.top) throw SqlError("UPDATE TOP is not supported.", 102);
         return s;
     }
 
+    // UPDATE of an instance inside the joins (right of a join, under an outer join): the FROM is read
+    // as a select that names each target row and its new values, and the rows are changed by row id.
+    std::string updateThroughJoin(const Statement& st, const TableSource& ts) {
+        const TableInfo* info = nullptr;
+        std::string target = realTable(ts, info);
+        Scope scope;
+        std::string from;
+        for (size_t i = 0; i < st.from.size(); ++i) {
+            if (i) from += ", ";
+            addSources(*st.from[i], scope, nullptr, from);
+        }
+        std::string inner = "SELECT " + instanceName(ts) + ".rowid AS \"$rid\"";
+        std::string sets;
+        for (size_t i = 0; i < st.sets.size(); ++i) {
+            const auto& a = st.sets[i];
+            std::string k = "\"$" + std::to_string(i + 1) + "\"";
+            SqlType t;
+            inner += ", " + expr(*a.value, &scope, t) + " AS " + k;
+            const ColumnInfo* ci = info ? info->find(a.column) : nullptr;
+            if (i) sets += ", ";
+            std::string v = "\"$f\"." + k;
+            sets += engineIdent(a.column) + " = " +
+                    (ci ? storedText(v, t, ci->type, unparenthesised(a.value.get())->kind == Expr::Column) : v);
+        }
+        inner += " FROM " + from;
+        if (st.where) { SqlType d; inner += " WHERE " + expr(*st.where, &scope, d); }
+        return "UPDATE " + target + " AS \"$t\" SET " + sets + " FROM (" + inner + ") AS \"$f\" WHERE \"$t\".rowid = \"$f\".\"$rid\"";
+    }
+
     std::string del(const Statement& st) {
-        std::string target = tableRef(*st.target);
+        if (st.top) throw SqlError("DELETE TOP is not supported.", 102);
         if (st.from.empty()) {
+            std::string target = tableRef(*st.target);
             Scope scope;
             Source self;
             self.table = st.target->name;
@@ -839,27 +1234,20 @@ private:
             std::string s = "DELETE FROM " + target;
             SqlType d;
             if (st.where) s += " WHERE " + expr(*st.where, &scope, d);
-            if (st.top) throw SqlError("DELETE TOP is not supported.", 102);
             return s;
         }
-        // DELETE t FROM …: delete the target's rows the join selects
-        int ti = targetIndex(st);
+        // DELETE t FROM …: delete the rows of the bound instance that the FROM selects
+        Bound bound = bindTarget(st);
         Scope scope;
-        std::string from;
-        std::string rowidOf;
-        if (ti < 0) {
+        std::string from, rowidOf, target;
+        if (!bound.source) {
+            target = tableRef(*st.target);
             addSources(*st.target, scope, nullptr, from);
             rowidOf = engineIdent(st.target->name);
         } else {
-            const TableSource& ts = *st.from[ti];
-            rowidOf = engineIdent(ts.alias.empty() ? ts.name : ts.alias);
-            if (!equalsNoCase(ts.name, st.target->name)) {
-                TableSource real;
-                real.name = ts.name;
-                real.database = ts.database;
-                --localRefs_;
-                target = tableRef(real);
-            }
+            const TableInfo* info = nullptr;
+            target = realTable(*bound.source, info);
+            rowidOf = instanceName(*bound.source);
         }
         for (size_t i = 0; i < st.from.size(); ++i) {
             if (!from.empty()) from += ", ";
@@ -871,11 +1259,24 @@ private:
         return s + ")";
     }
 
-    std::string createTable(const Statement& st) {
+    void createTable(const Statement& st, TranslatedStatement& out) {
         const std::string& name = st.target->name;
         std::string s = std::string("CREATE ") + (isTemp(name) ? "TEMP " : "") + "TABLE " + engineIdent(name) + " (";
         bool hasIdentity = false;
-        for (auto& c : st.columnDefs) if (c.identity) hasIdentity = true;
+        const ColumnDef* identity = nullptr;
+        for (auto& c : st.columnDefs) {
+            if (!c.identity) continue;
+            SqlType t = SqlType::fromDeclared(c.type);
+            if (!(t.kind == SqlType::Int || (t.kind == SqlType::Decimal && t.scale == 0)))
+                throw SqlError("Identity column '" + c.name + "' must be of data type int, bigint, smallint, tinyint, or decimal or numeric "
+                               "with a scale of 0, and constrained to be nonnullable.", 2749);
+            if (c.explicitNull)
+                throw SqlError("Could not create IDENTITY attribute on nullable column '" + c.name + "', table '" + name + "'.", 8147);
+            if (c.increment < 1) throw SqlError("Identity increments below 1 are not supported.", 102);
+            if (identity) throw SqlError("Multiple identity columns specified for table '" + name + "'. Only one identity column per table is allowed.", 2744);
+            identity = &c;
+            hasIdentity = true;
+        }
         std::vector<std::string> pk = st.tablePrimaryKey;
         for (auto& c : st.columnDefs) if (c.primaryKey) pk.push_back(c.name);
         std::vector<std::vector<std::string>> uniques = st.tableUniques;
@@ -899,7 +1300,11 @@ private:
             if (i) s += ", ";
             s += engineIdent(c.name) + " ";
             SqlType t = SqlType::fromDeclared(c.type);
-            if (c.identity) { s += "INTEGER PRIMARY KEY AUTOINCREMENT"; continue; }
+            if (c.identity) {
+                s += "INTEGER PRIMARY KEY AUTOINCREMENT";
+                if (c.seed != 1 || c.increment != 1) s += " /*identity(" + std::to_string(c.seed) + "," + std::to_string(c.increment) + ")*/";
+                continue;
+            }
             if (singleIntPk && equalsNoCase(c.name, pk[0])) { s += "INTEGER PRIMARY KEY"; if (c.notNull) s += " NOT NULL"; continue; }
             s += lower(c.type);
             if (t.kind == SqlType::Text) s += " COLLATE NOCASE";
@@ -927,7 +1332,17 @@ private:
         t.name = name;
         t.database = st.target->database;
         tableRef(t);
-        return s;
+        out.sql.push_back(s);
+        if (identity && (identity->seed != 1 || identity->increment != 1))
+            out.sql.push_back(seedIdentity(name, identity->seed, identity->increment));
+    }
+
+    // The largest key "given" before the first row: the first key is the seed.
+    static std::string seedIdentity(const std::string& table, long long seed, long long increment) {
+        bool temp = isTemp(table);
+        return std::string("INSERT INTO ") + (temp ? "temp." : "") + "sqlite_sequence (name, seq) SELECT name, " +
+               std::to_string(seed - increment) + " FROM " + (temp ? "sqlite_temp_master" : "sqlite_master") +
+               " WHERE type = 'table' AND lower(name) = lower(" + engineString(table) + ")";
     }
 };
 

@@ -1,5 +1,6 @@
 #include "engine/sqlast.h"
 #include "engine/errors.h"
+#include "engine/value.h"
 #include <cctype>
 #include <cstring>
 
@@ -26,7 +27,8 @@ std::vector<Token> tokenize(const std::string& s) {
         if (c == '-' && i + 1 < n && s[i + 1] == '-') { while (i < n && s[i] != '\n') ++i; continue; }
         if (c == '/' && i + 1 < n && s[i + 1] == '*') {
             size_t e = s.find("*/", i + 2);
-            i = e == std::string::npos ? n : e + 2;
+            if (e == std::string::npos) throw SqlError("Missing end comment mark '*/'.", 113);
+            i = e + 2;
             continue;
         }
         Token t;
@@ -115,6 +117,22 @@ bool inList(const Token& t, const char* const* list) {
     return false;
 }
 
+// Nesting the parser follows by recursion (parentheses, subqueries, NOT and sign chains), and the depth
+// of the expression tree it builds (nesting plus operator chains): both stay far below what the stack
+// holds, and the tree stays within what the engine evaluates.
+constexpr int kMaxNesting = 128;
+constexpr int kMaxDepth = 1000;
+
+[[noreturn]] void tooDeep() {
+    throw SqlError("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.", 191);
+}
+
+bool isVariable(const Token& t) { return t.kind == Token::Ident && !t.text.empty() && t.text[0] == '@'; }
+
+[[noreturn]] void undeclared(const std::string& name) {
+    throw SqlError("Must declare the scalar variable \"" + name + "\".", 137);
+}
+
 class Parser {
 public:
     Parser(const std::string& text) : src_(text), toks_(tokenize(text)) {}
@@ -139,6 +157,21 @@ private:
     const std::string& src_;
     std::vector<Token> toks_;
     size_t p_ = 0;
+    int nest_ = 0, depth_ = 0;
+
+    // One level of recursion for as long as it lives.
+    struct Nested {
+        Parser& p;
+        explicit Nested(Parser& parser) : p(parser) {
+            if (++p.nest_ > kMaxNesting || ++p.depth_ > kMaxDepth) tooDeep();
+        }
+        ~Nested() { --p.nest_; --p.depth_; }
+    };
+    // One more operator of a left-deep chain: the tree grows one level.
+    void chained(int& links) {
+        ++links;
+        if (++depth_ > kMaxDepth) tooDeep();
+    }
 
     const Token& at(size_t k = 0) const { return toks_[std::min(p_ + k, toks_.size() - 1)]; }
     [[noreturn]] void fail() const {
@@ -174,6 +207,7 @@ private:
         if (t.is("RESTORE")) return restore();
         if (t.is("SET")) {
             ++p_;
+            if (isVariable(at())) undeclared(at().text);
             Statement s; s.kind = Statement::SetOption;
             while (at().kind != Token::End && !at().isOp(";") && !inList(at(), kStatementStarts)) {
                 if (!s.objectName.empty()) s.objectName += ' ';
@@ -335,8 +369,16 @@ private:
                     for (size_t i = b; i < p_; ++i) c.type += toks_[i].text;
                 }
                 for (;;) {
-                    if (accept("IDENTITY")) { c.identity = true; skipParens(); }
-                    else if (accept("NULL")) {}
+                    if (accept("IDENTITY")) {
+                        c.identity = true;
+                        if (acceptOp("(")) {
+                            c.seed = signedInteger();
+                            expectOp(",");
+                            c.increment = signedInteger();
+                            expectOp(")");
+                        }
+                    }
+                    else if (accept("NULL")) c.explicitNull = true;
                     else if (at().is("NOT") && at(1).is("NULL")) { p_ += 2; c.notNull = true; }
                     else if (accept("CONSTRAINT")) name();
                     else if (accept("PRIMARY")) { expect("KEY"); accept("CLUSTERED"); accept("NONCLUSTERED"); c.primaryKey = true; }
@@ -396,6 +438,14 @@ private:
             else { s.objectName = s.target->name; }
         }
         return s;
+    }
+
+    long long signedInteger() {
+        bool negative = acceptOp("-");
+        if (!negative) acceptOp("+");
+        if (at().kind != Token::Number || at().text.size() > 18 || at().text.find_first_not_of("0123456789") != std::string::npos) fail();
+        long long v = std::stoll(toks_[p_++].text);
+        return negative ? -v : v;
     }
 
     std::string stringLiteral() {
@@ -475,6 +525,7 @@ private:
     // ---------- select ----------
 public:
     std::unique_ptr<Select> select() {
+        Nested level(*this);
         auto sel = std::make_unique<Select>();
         sel->cores.push_back(selectCore());
         for (;;) {
@@ -546,6 +597,7 @@ private:
             return it;
         }
         if ((isName() || at().kind == Token::String) && at(1).isOp("=") && !inList(at(), kReserved)) {
+            if (isVariable(at())) undeclared(at().text);
             it.alias = toks_[p_].text;
             it.hasAlias = true;
             p_ += 2;
@@ -618,7 +670,10 @@ private:
 
     // ---------- expressions ----------
 public:
-    ExprP expr() { return orExpr(); }
+    ExprP expr() {
+        Nested level(*this);
+        return orExpr();
+    }
 
 private:
     static ExprP binary(std::string op, ExprP a, ExprP b) {
@@ -629,18 +684,22 @@ private:
         return e;
     }
 
-    ExprP orExpr() {
-        auto a = andExpr();
-        while (accept("OR")) a = binary("OR", std::move(a), andExpr());
-        return a;
+    // AND and OR chains are one node with every term as an argument: a flat chain of any length
+    // neither deepens the tree nor the engine statement.
+    ExprP chain(const char* op, ExprP (Parser::*term)()) {
+        auto a = (this->*term)();
+        if (!at().is(op)) return a;
+        auto e = std::make_unique<Expr>(Expr::Binary);
+        e->text = op;
+        e->args.push_back(std::move(a));
+        while (accept(op)) e->args.push_back((this->*term)());
+        return e;
     }
-    ExprP andExpr() {
-        auto a = notExpr();
-        while (accept("AND")) a = binary("AND", std::move(a), notExpr());
-        return a;
-    }
+    ExprP orExpr() { return chain("OR", &Parser::andExpr); }
+    ExprP andExpr() { return chain("AND", &Parser::notExpr); }
     ExprP notExpr() {
         if (at().is("NOT") && !at(1).is("NULL")) {
+            Nested level(*this);
             ++p_;
             auto e = std::make_unique<Expr>(Expr::Unary);
             e->text = "NOT";
@@ -659,11 +718,13 @@ private:
             return e;
         }
         auto a = additive();
+        int links = 0;
         for (;;) {
             static const char* cmp[] = {"=", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>", nullptr};
             bool matched = false;
             for (int i = 0; cmp[i]; ++i)
                 if (at().isOp(cmp[i])) {
+                    chained(links);
                     std::string op = cmp[i];
                     ++p_;
                     if (op == "!=") op = "<>";
@@ -678,6 +739,7 @@ private:
             size_t save = p_;
             if (at().is("NOT")) { neg = true; ++p_; }
             if (accept("IN")) {
+                chained(links);
                 auto e = std::make_unique<Expr>(Expr::In);
                 e->negated = neg;
                 e->args.push_back(std::move(a));
@@ -689,6 +751,7 @@ private:
                 continue;
             }
             if (accept("LIKE")) {
+                chained(links);
                 auto e = std::make_unique<Expr>(Expr::Like);
                 e->negated = neg;
                 e->args.push_back(std::move(a));
@@ -698,6 +761,7 @@ private:
                 continue;
             }
             if (accept("BETWEEN")) {
+                chained(links);
                 auto e = std::make_unique<Expr>(Expr::Between);
                 e->negated = neg;
                 e->args.push_back(std::move(a));
@@ -709,6 +773,7 @@ private:
             }
             p_ = save;
             if (at().is("IS")) {
+                chained(links);
                 ++p_;
                 auto e = std::make_unique<Expr>(Expr::IsNull);
                 e->negated = accept("NOT");
@@ -719,28 +784,36 @@ private:
             }
             break;
         }
+        depth_ -= links;
         return a;
     }
     ExprP additive() {
         auto a = multiplicative();
+        int links = 0;
         for (;;) {
             if (at().isOp("+") || at().isOp("-") || at().isOp("&") || at().isOp("|") || at().isOp("^") || at().isOp("||")) {
+                chained(links);
                 std::string op = toks_[p_++].text;
                 a = binary(op, std::move(a), multiplicative());
             } else break;
         }
+        depth_ -= links;
         return a;
     }
     ExprP multiplicative() {
         auto a = unary();
+        int links = 0;
         while (at().isOp("*") || at().isOp("/") || at().isOp("%")) {
+            chained(links);
             std::string op = toks_[p_++].text;
             a = binary(op, std::move(a), unary());
         }
+        depth_ -= links;
         return a;
     }
     ExprP unary() {
         if (at().isOp("-") || at().isOp("+") || at().isOp("~")) {
+            Nested level(*this);
             std::string op = toks_[p_++].text;
             auto operand = unary();
             if (op == "+") return operand;
@@ -815,6 +888,19 @@ public:
             expectOp(")");
             return e;
         }
+        if (isVariable(t)) {
+            // system variables; any other variable was never declared
+            if (t.text.size() > 2 && t.text[1] == '@') {
+                std::string n = lower(t.text);
+                if (n == "@@trancount" || n == "@@identity") {
+                    auto e = std::make_unique<Expr>(Expr::Func);
+                    e->text = n;
+                    ++p_;
+                    return e;
+                }
+            }
+            undeclared(t.text);
+        }
         if (t.kind == Token::Ident && !inList(t, kReserved) && at(1).isOp("(")) {
             auto e = std::make_unique<Expr>(Expr::Func);
             e->text = t.text;
@@ -831,7 +917,11 @@ public:
             std::string a = name();
             if (at().isOp(".")) {
                 ++p_;
-                if (at().isOp(".")) { ++p_; e->qualifier = a; e->text = name(); return e; }   // db..col (unused)
+                if (at().isOp(".")) {   // a..col: no table to bind the column to
+                    ++p_;
+                    std::string c = name();
+                    throw SqlError("The multi-part identifier \"" + a + ".." + c + "\" could not be bound.", 4104);
+                }
                 std::string b = name();
                 if (acceptOp(".")) { e->qualifier = b; e->text = name(); }   // schema.table.col
                 else { e->qualifier = a; e->text = b; }

@@ -1,4 +1,5 @@
 #include "engine/value.h"
+#include "engine/errors.h"
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -46,16 +47,19 @@ SqlType SqlType::fromDeclared(std::string_view decl) {
     else if (starts("bit")) t.kind = Bit;
     else if (starts("decimal") || starts("numeric")) {
         t.kind = Decimal;
-        if (args(a, b)) t.scale = b; else t.scale = 0;
+        if (args(a, b)) { t.precision = a; t.scale = b; } else { t.precision = 18; t.scale = 0; }
         // decimal(p,0) holds whole numbers: treat as an integer type for arithmetic
     }
-    else if (starts("money") || starts("smallmoney")) { t.kind = Decimal; t.scale = 4; }
+    else if (starts("money")) { t.kind = Decimal; t.scale = 4; t.precision = 19; }
+    else if (starts("smallmoney")) { t.kind = Decimal; t.scale = 4; t.precision = 10; }
     else if (starts("float") || starts("real") || starts("double")) t.kind = Float;
     else if (starts("datetime") || starts("smalldatetime") || starts("date") || starts("time")) t.kind = Date;
     else if (starts("image") || starts("varbinary") || starts("binary") || starts("blob")) t.kind = Blob;
     else if (d.find("char") != std::string::npos || d.find("text") != std::string::npos || d.find("clob") != std::string::npos) {
         t.kind = Text;
+        t.fixed = starts("char") || starts("nchar");
         if (args(a, b)) t.size = a;
+        else if (t.fixed) t.size = 1;
     }
     else if (d.find("int") != std::string::npos) t.kind = Int;
     else t.kind = Unknown;
@@ -130,12 +134,22 @@ static bool readInt(std::string_view s, size_t& p, int minDigits, int maxDigits,
     return n >= minDigits;
 }
 
-static bool validDay(int y, int m, int d) {
+static bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+static int daysIn(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m < 1 || m > 12 || d < 1) return false;
-    int dm = days[m - 1];
-    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) dm = 29;
-    return d <= dm;
+    return m == 2 && leapYear(y) ? 29 : days[m - 1];
+}
+
+static bool validDay(int y, int m, int d) { return m >= 1 && m <= 12 && d >= 1 && d <= daysIn(y, m); }
+
+// The server keeps datetime to 1/300 s: milliseconds show as .xx0, .xx3 or .xx7.
+static int datetimeMilliseconds(int ms) {
+    int d = ms % 10, base = ms - d;
+    if (d <= 1) return base;
+    if (d <= 4) return base + 3;
+    if (d <= 8) return base + 7;
+    return base + 10;
 }
 
 std::optional<std::string> canonicalDate(std::string_view text) {
@@ -145,8 +159,12 @@ std::optional<std::string> canonicalDate(std::string_view text) {
     while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
     std::string_view s = text.substr(b, e - b);
     size_t p = 0;
-    int y = 0, m = 0, d = 0, hh = 0, mi = 0, ss = 0, ms = 0;
-    if (s.size() >= 8 && s.find_first_not_of("0123456789") >= 8 && (s.size() == 8 || s[8] == ' ' || s[8] == 'T')) {
+    int y = 1900, m = 1, d = 1, hh = 0, mi = 0, ss = 0, ms = 0;
+    size_t colon = s.find(':');
+    bool timeOnly = colon != std::string_view::npos && colon <= 2 && s.find_first_of("-/.") > colon;
+    if (timeOnly) {
+        // a time alone is a time of the server's base day
+    } else if (s.size() >= 8 && s.find_first_not_of("0123456789") >= 8 && (s.size() == 8 || s[8] == ' ' || s[8] == 'T')) {
         // yyyyMMdd
         readInt(s, p, 4, 4, y); readInt(s, p, 2, 2, m); readInt(s, p, 2, 2, d);
     } else {
@@ -160,8 +178,10 @@ std::optional<std::string> canonicalDate(std::string_view text) {
     }
     if (!validDay(y, m, d) || y < 1753 || y > 9999) return std::nullopt;
     if (p < s.size()) {
-        if (s[p] != ' ' && s[p] != 'T') return std::nullopt;
-        while (p < s.size() && (s[p] == ' ' || s[p] == 'T')) ++p;
+        if (!timeOnly) {
+            if (s[p] != ' ' && s[p] != 'T') return std::nullopt;
+            while (p < s.size() && (s[p] == ' ' || s[p] == 'T')) ++p;
+        }
         if (!readInt(s, p, 1, 2, hh)) return std::nullopt;
         if (p >= s.size() || s[p] != ':') return std::nullopt;
         ++p;
@@ -183,6 +203,12 @@ std::optional<std::string> canonicalDate(std::string_view text) {
         if (p != s.size()) return std::nullopt;
         if (hh > 23 || mi > 59 || ss > 59) return std::nullopt;
     }
+    ms = datetimeMilliseconds(ms);
+    if (ms == 1000) {
+        ms = 0;
+        if (++ss == 60) { ss = 0; if (++mi == 60) { mi = 0; if (++hh == 24) { hh = 0;
+            if (++d > daysIn(y, m)) { d = 1; if (++m > 12) { m = 1; if (++y > 9999) return std::nullopt; } } } } }
+    }
     char buf[96];
     if (hh == 0 && mi == 0 && ss == 0 && ms == 0)
         std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
@@ -191,6 +217,158 @@ std::optional<std::string> canonicalDate(std::string_view text) {
     else
         std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, m, d, hh, mi, ss, ms);
     return std::string(buf);
+}
+
+size_t storedTextLength(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char c : s) if ((c & 0xC0) != 0x80) ++n;   // every character once, Chinese ones too
+    return n;
+}
+
+namespace {
+
+// A decimal number as digits: sign, whole part (no leading zeros) and fraction.
+struct DecimalText {
+    bool negative = false;
+    std::string whole, fraction;
+};
+
+// Reads [+-]digits[.digits] (blanks around allowed) or, with exponent, a double's own text.
+std::optional<DecimalText> readDecimal(std::string_view t, bool allowExponent) {
+    size_t b = t.find_first_not_of(' '), e = t.find_last_not_of(' ');
+    if (b == std::string_view::npos) return std::nullopt;
+    t = t.substr(b, e - b + 1);
+    DecimalText d;
+    size_t p = 0;
+    if (t[p] == '+' || t[p] == '-') d.negative = t[p++] == '-';
+    while (p < t.size() && std::isdigit(static_cast<unsigned char>(t[p]))) d.whole += t[p++];
+    if (p < t.size() && t[p] == '.') {
+        ++p;
+        while (p < t.size() && std::isdigit(static_cast<unsigned char>(t[p]))) d.fraction += t[p++];
+    }
+    if (d.whole.empty() && d.fraction.empty()) return std::nullopt;
+    if (p < t.size() && allowExponent && (t[p] == 'e' || t[p] == 'E')) {
+        int x = std::atoi(std::string(t.substr(p + 1)).c_str());
+        p = t.size();
+        std::string digits = d.whole + d.fraction;
+        long point = static_cast<long>(d.whole.size()) + x;
+        if (point < 0) { digits.insert(0, static_cast<size_t>(-point), '0'); point = 0; }
+        if (point > static_cast<long>(digits.size())) digits.append(static_cast<size_t>(point) - digits.size(), '0');
+        d.whole = digits.substr(0, static_cast<size_t>(point));
+        d.fraction = digits.substr(static_cast<size_t>(point));
+    }
+    if (p != t.size()) return std::nullopt;
+    size_t z = d.whole.find_first_not_of('0');
+    d.whole = z == std::string::npos ? std::string() : d.whole.substr(z);
+    return d;
+}
+
+// Rounds half away from zero to the scale.
+void roundDecimal(DecimalText& d, int scale) {
+    if (static_cast<int>(d.fraction.size()) <= scale) return;
+    bool up = d.fraction[static_cast<size_t>(scale)] >= '5';
+    d.fraction.resize(static_cast<size_t>(scale));
+    if (!up) return;
+    std::string digits = d.whole + d.fraction;
+    int i = static_cast<int>(digits.size()) - 1;
+    for (; i >= 0; --i) {
+        if (digits[static_cast<size_t>(i)] == '9') digits[static_cast<size_t>(i)] = '0';
+        else { ++digits[static_cast<size_t>(i)]; break; }
+    }
+    if (i < 0) digits.insert(0, "1");
+    d.whole = digits.substr(0, digits.size() - d.fraction.size());
+    d.fraction = digits.substr(digits.size() - d.fraction.size());
+}
+
+[[noreturn]] void overflow() { throw SqlError("Arithmetic overflow error converting numeric to data type numeric.", 8115); }
+
+Value storeDecimal(const Value& v, const SqlType& t) {
+    int precision = t.precision > 0 ? t.precision : 38;
+    std::optional<DecimalText> d;
+    switch (v.type()) {
+    case Value::Int: {
+        int64_t i = v.toInt();
+        uint64_t magnitude = i < 0 ? static_cast<uint64_t>(-(i + 1)) + 1 : static_cast<uint64_t>(i);
+        std::string w = std::to_string(magnitude);
+        if (i != 0 && static_cast<int>(w.size()) > precision - t.scale) overflow();
+        return v;
+    }
+    case Value::Float: {
+        double x = v.toDouble();
+        if (!std::isfinite(x)) overflow();
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", x);
+        d = readDecimal(buf, true);
+        break;
+    }
+    case Value::Text:
+        d = readDecimal(v.rawText(), false);
+        if (!d) throw SqlError("Error converting data type varchar to numeric.", 8114);
+        break;
+    default: return v;
+    }
+    roundDecimal(*d, t.scale);
+    if (static_cast<int>(d->whole.size()) > precision - t.scale) overflow();
+    std::string fraction = d->fraction;
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    size_t significant = d->whole.empty() ? fraction.size() - std::min(fraction.size(), fraction.find_first_not_of('0'))
+                                          : d->whole.size() + fraction.size();
+    if (significant > static_cast<size_t>(kExactDigits)) overflow();
+    std::string text = (d->negative ? "-" : "") + (d->whole.empty() ? std::string("0") : d->whole);
+    if (fraction.empty()) {
+        int64_t i = std::strtoll(text.c_str(), nullptr, 10);
+        return Value::integer(i);
+    }
+    return Value::real(std::strtod((text + "." + fraction).c_str(), nullptr));
+}
+
+Value storeText(const Value& v, const SqlType& t) {
+    if (v.isNull() || v.type() == Value::Blob) return v;
+    std::string s = v.toString();
+    if (t.size > 0) {
+        size_t n = storedTextLength(s);
+        if (n > static_cast<size_t>(t.size)) {
+            // blanks beyond the length are dropped; anything else is refused
+            while (n > static_cast<size_t>(t.size) && !s.empty() && s.back() == ' ') { s.pop_back(); --n; }
+            if (n > static_cast<size_t>(t.size)) throw SqlError("String or binary data would be truncated.", 8152);
+        }
+        if (t.fixed) s.append(static_cast<size_t>(t.size) - n, ' ');
+    }
+    return Value::text(std::move(s));
+}
+
+} // namespace
+
+std::optional<Value> textToNumber(std::string_view text, SqlType::Kind kind) {
+    auto d = readDecimal(text, kind == SqlType::Float);
+    if (!d) {
+        // the server reads an empty or blank text as 0 for the integer types
+        if ((kind == SqlType::Int || kind == SqlType::Bit) && text.find_first_not_of(' ') == std::string_view::npos) return Value::integer(0);
+        return std::nullopt;
+    }
+    if (kind == SqlType::Int || kind == SqlType::Bit) {
+        if (!d->fraction.empty() || d->whole.size() > 18) return std::nullopt;
+        int64_t i = d->whole.empty() ? 0 : std::strtoll(d->whole.c_str(), nullptr, 10);
+        return Value::integer(d->negative ? -i : i);
+    }
+    std::string t = (d->negative ? "-" : "") + (d->whole.empty() ? std::string("0") : d->whole);
+    if (d->fraction.empty() && d->whole.size() <= 18) return Value::integer(std::strtoll(t.c_str(), nullptr, 10));
+    return Value::real(std::strtod((t + "." + d->fraction).c_str(), nullptr));
+}
+
+Value storedValue(const Value& v, const SqlType& t) {
+    switch (t.kind) {
+    case SqlType::Decimal: return storeDecimal(v, t);
+    case SqlType::Text: return storeText(v, t);
+    case SqlType::Date:
+        if (v.type() == Value::Text) {
+            auto c = canonicalDate(v.rawText());
+            if (!c) throw SqlError("Conversion failed when converting date and/or time from character string.", 241);
+            return Value::text(*c);
+        }
+        return v;
+    default: return v;
+    }
 }
 
 std::string nowText() {

@@ -13,6 +13,8 @@ struct SqlType {
     Kind kind = Unknown;
     int scale = 0;      // decimals of Decimal
     int size = 0;       // characters of Text (0: unlimited)
+    int precision = 0;  // digits of Decimal (0: not known)
+    bool fixed = false; // char(n): blank-padded to its length
 
     static SqlType of(Kind k, int scale = 0) { SqlType t; t.kind = k; t.scale = scale; return t; }
     bool isNumeric() const { return kind == Int || kind == Bit || kind == Decimal || kind == Float; }
@@ -49,6 +51,23 @@ private:
 
 // Shortest decimal text of a double that reads back the same (at most 15 significant digits).
 std::string formatNumber(double v);
+
+// Significant digits a decimal value keeps exactly (the engine holds decimals as doubles).
+constexpr int kExactDigits = 15;
+
+// The value a column of the type holds when the value is stored into it, as the server converts on
+// INSERT and UPDATE: decimals rounded half away from zero at their scale (arithmetic overflow beyond
+// their precision), texts checked against their length (char(n) blank-padded), date texts in canonical
+// form. Other types pass unchanged. Throws SqlError with the server's error.
+Value storedValue(const Value& v, const SqlType& column);
+
+// A text converted to a number of the kind (Int or Decimal/Float), as the server converts it; nullopt
+// when the text is no such number.
+std::optional<Value> textToNumber(std::string_view text, SqlType::Kind kind);
+
+// Length of a text as a column's length counts it: in characters, a Chinese character being one, so that
+// the inputs' lengths of the program (in characters) are the columns' lengths.
+size_t storedTextLength(std::string_view utf8);
 
 // Dates are kept as text in one canonical form so that text order is time order:
 // "yyyy-MM-dd" at midnight, "yyyy-MM-dd hh:mm:ss" (".zzz" when the milliseconds are set) otherwise.

@@ -129,13 +129,23 @@ void TJC_WPINFO::AfterSave() {
     if (QueryInt(sql) > 1) Fail(QStringLiteral("物料编号重复不能保存 ") + sql);
     recountChildren(Text(QStringLiteral("WP_SJBM")));
     int route = Int(QStringLiteral("wp_gyid"));
-    if (route > 0) {
-        tool_.ExecSql(QStringLiteral(" delete from jc_gxdeinfo where wpid=") + QString::number(Id()));
-        if (QueryInt(QStringLiteral("select count(*) from jc_gxgy where gy_fid=") + QString::number(route)) > 0)
-            tool_.ExecSql(QStringLiteral(" INSERT INTO JC_GXDEINFO(gxbh, wpid, djje) select b.gy_gxbh,a.id,isnull(gy_de,0) from JC_WPINFO a   left join jc_gxgy b on a.wp_gyid = b.gy_fid where wp_gyid=") +
-                          QString::number(route) + QStringLiteral(" and a.id = ") + QString::number(Id()));
-    }
+    if (route > 0) RegenerateRouteRates(tool_, route, Id());
     core::RaiseItemCounter(conn_);
+}
+
+void RegenerateRouteRates(data::TKWRTOOL& tool, int route, int item, const QString& process) {
+    const QString r = QString::number(route);
+    QString items = item ? QStringLiteral(" wpid = ") + QString::number(item) : QStringLiteral(" wpid in (select id from jc_wpinfo where wp_gyid = ") + r + QLatin1Char(')');
+    QString onlyProcess = process.isEmpty() ? QString() : QStringLiteral(" and gxbh = ") + SqlText(process);
+    tool.ExecSql(QStringLiteral(" delete from jc_gxdeinfo where") + items + onlyProcess);
+    if (route <= 0) return;
+    // one row per (item, process): the step of the process that comes first on the route
+    tool.ExecSql(QStringLiteral(" INSERT INTO JC_GXDEINFO(gxbh, wpid, djje, bfje) select b.gy_gxbh, a.id, isnull(b.gy_de,0), 0 from JC_WPINFO a "
+                                "inner join jc_gxgy b on a.wp_gyid = b.gy_fid where a.wp_gyid = ") + r +
+                 (item ? QStringLiteral(" and a.id = ") + QString::number(item) : QString()) +
+                 (process.isEmpty() ? QString() : QStringLiteral(" and b.gy_gxbh = ") + SqlText(process)) +
+                 QStringLiteral(" and not exists (select 1 from jc_gxgy c where c.gy_fid = b.gy_fid and c.gy_gxbh = b.gy_gxbh and "
+                                "(isnull(c.gy_xh,0) < isnull(b.gy_xh,0) or (isnull(c.gy_xh,0) = isnull(b.gy_xh,0) and c.id < b.id)))"));
 }
 
 void TJC_WPINFO::CheckDelete() {

@@ -38,6 +38,12 @@ QString FirstFreeCode(data::TKWRTOOL& tool, const QString& parentCode);
 // The number's prefixes up to its first, second and third ".".
 void NumberPrefixes(const QString& number, QString& lb1, QString& lb2, QString& lb3);
 
+// The piece rates (JC_GXDEINFO) of the items on a route made again from its steps: the rows of one
+// item (or of every item on the route when 0) for one process (or every process when empty) are
+// deleted, then one row per (item, process) is inserted with the rate of the process's first step,
+// so a route that holds a process twice never gives an item two rows for it.
+void RegenerateRouteRates(data::TKWRTOOL& tool, int route, int item = 0, const QString& process = QString());
+
 // An item category (table JC_WLLB).
 class TJC_WLLB : public core::TRecord {
 public:

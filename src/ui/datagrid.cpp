@@ -118,6 +118,8 @@ public:
             v->setNotation(QDoubleValidator::StandardNotation);
             v->setLocale(QLocale::c());
             le->setValidator(v);
+        } else if (le && t.kind == engine::SqlType::Text && t.size > 0) {
+            le->setMaxLength(t.size);   // no more than its column holds
         }
         return w;
     }
@@ -391,6 +393,12 @@ bool DataGrid::eventFilter(QObject* o, QEvent* e) {
                 enterNext();
                 view_->setFocus();
             });
+            return true;
+        }
+        // in a list that is not edited, Enter opens (or picks) the current row as a double click does
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && view_->editTriggers() == QAbstractItemView::NoEditTriggers &&
+            view_->currentIndex().isValid() && k->modifiers() == Qt::NoModifier) {
+            emit rowDoubleClicked(view_->currentIndex().row());
             return true;
         }
     }

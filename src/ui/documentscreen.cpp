@@ -113,19 +113,20 @@ DocumentScreen::DocumentScreen(std::unique_ptr<core::DocumentModel> model, const
     buttons_ = new QHBoxLayout;
     bottom->addLayout(buttons_);
     l->addLayout(bottom);
-    addButton(QStringLiteral("保存"), [this]() {
-        if (save()) accept();
-    })->setShortcut(QKeySequence::Save);   // Ctrl+S from anywhere in the document
-    addButton(QStringLiteral("删行"), [this]() { deleteLine(); });
-    auto* print = print_ = new QPushButton(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("打印"), this);
-    auto* menu = new QMenu(print);
+    saveButton_ = addButton(QStringLiteral("保存"), [this]() {
+        if (save() && closeAfterSave_) accept();
+    });
+    saveButton_->setShortcut(QKeySequence::Save);   // Ctrl+S from anywhere in the document
+    deleteLineButton_ = addButton(QStringLiteral("删行"), [this]() { deleteLine(); });
+    printButton_ = new QPushButton(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("打印"), this);
+    auto* menu = new QMenu(printButton_);
     menu->addAction(QStringLiteral("打印"), this, [this]() { PreviewReport(report_, reportData(), this); });
     menu->addAction(QStringLiteral("打印预览"), this, [this]() { PreviewReport(report_, reportData(), this); });
     menu->addAction(QStringLiteral("打印设计"), this, [this]() { DesignReport(report_, reportData(), this); });
-    print->setMenu(menu);
-    print->setAutoDefault(false);
-    buttons_->addWidget(print);
-    addButton(QStringLiteral("关闭"), [this]() { reject(); });
+    printButton_->setMenu(menu);
+    printButton_->setAutoDefault(false);
+    buttons_->addWidget(printButton_);
+    closeButton_ = addButton(QStringLiteral("关闭"), [this]() { reject(); });
 }
 
 DocumentScreen::~DocumentScreen() = default;
@@ -158,7 +159,13 @@ QLineEdit* DocumentScreen::bindText(const QString& label, const QString& field, 
     connect(e, &QLineEdit::textChanged, this, [this, field](const QString& t) {
         if (!showing_) tryRun([&]() { model_->setHeaderValue(field, textValue(t)); });
     });
-    showers_.push_back([this, e, field]() { e->setText(model_->headerText(field)); });
+    showers_.push_back([this, e, field]() {
+        // no more than the header's column holds
+        const engine::Dataset& h = model_->header();
+        int f = h.fieldIndex(field.toStdString());
+        if (f >= 0 && h.field(f).type.kind == engine::SqlType::Text && h.field(f).type.size > 0) e->setMaxLength(h.field(f).type.size);
+        e->setText(model_->headerText(field));
+    });
     return e;
 }
 
@@ -167,10 +174,17 @@ QDateEdit* DocumentScreen::bindDate(const QString& label, const QString& field) 
     e->setCalendarPopup(true);
     e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     e->setMinimumWidth(110);
-    connect(e, &QDateEdit::dateChanged, this, [this, field](const QDate& d) {
-        if (!showing_) tryRun([&]() { model_->setHeaderValue(field, textValue(d.toString(QStringLiteral("yyyy-MM-dd")))); });
+    // a field without a date shows blank (the lowest date stands for it)
+    e->setMinimumDate(QDate(1899, 12, 31));
+    e->setSpecialValueText(QStringLiteral(" "));
+    connect(e, &QDateEdit::dateChanged, this, [this, e, field](const QDate& d) {
+        if (showing_) return;
+        tryRun([&]() { model_->setHeaderValue(field, d == e->minimumDate() ? engine::Value() : textValue(d.toString(QStringLiteral("yyyy-MM-dd")))); });
     });
-    showers_.push_back([this, e, field]() { e->setDate(data::DateOf(model_->headerValue(field))); });
+    showers_.push_back([this, e, field]() {
+        QDate d = data::DateOf(model_->headerValue(field));
+        e->setDate(TKWRTOOL::IsNullDate(d) ? e->minimumDate() : d);
+    });
     return e;
 }
 
@@ -210,20 +224,27 @@ QComboBox* DocumentScreen::bindLookup(const QString& label, const QString& field
     return c;
 }
 
+QLineEdit* DocumentScreen::addPickField(const QString& label, const QString& buttonName, QToolButton** button) {
+    auto* box = new QWidget(this);
+    auto* l = new QHBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* e = new QLineEdit(box);
+    auto* pick = new QToolButton(box);
+    pick->setFocusPolicy(Qt::NoFocus);   // the keyboard picks with Enter in the box
+    pick->setText(QStringLiteral("..."));
+    pick->setAccessibleName(buttonName);
+    l->addWidget(e);
+    l->addWidget(pick);
+    addField(label, box);
+    e->setAccessibleName(label);
+    if (button) *button = pick;
+    return e;
+}
+
 void DocumentScreen::addStandardHeader(const StandardHeader& h) {
     if (h.partner) {
-        partner_ = new QLineEdit(this);
-        auto* box = new QWidget(this);
-        auto* pl = new QHBoxLayout(box);
-        pl->setContentsMargins(0, 0, 0, 0);
-        auto* pick = new QToolButton(box);
-        pick->setFocusPolicy(Qt::NoFocus);   // the keyboard picks with Enter in the name box
-        pick->setText(QStringLiteral("..."));
-        pick->setAccessibleName(QStringLiteral("选择单位"));
-        pl->addWidget(partner_);
-        pl->addWidget(pick);
-        addField(QStringLiteral("单位名称："), box);
-        partner_->setAccessibleName(QStringLiteral("单位名称："));
+        QToolButton* pick = nullptr;
+        partner_ = addPickField(QStringLiteral("单位名称："), QStringLiteral("选择单位"), &pick);
         auto choose = [this, h](bool always) {
             int id = PickPartner(this, always ? QString() : partner_->text().trimmed());
             if (id <= 0) return;
@@ -253,7 +274,7 @@ void DocumentScreen::showInputs() {
 
 void DocumentScreen::showHeader() {
     showInputs();
-    setMaker(model_->headerText(QStringLiteral("zdr")));
+    setMaker(model_->headerText(makerField_));
     grid_->setDataset(&model_->lines());
 }
 
@@ -344,7 +365,9 @@ QPushButton* DocumentScreen::addButton(const QString& text, std::function<void()
     auto* b = new QPushButton(text, this);
     b->setAutoDefault(false);   // Enter moves through the lines; it never saves or closes the document
     connect(b, &QPushButton::clicked, this, [f]() { f(); });
-    buttons_->addWidget(b);
+    int at = closeButton_ ? buttons_->indexOf(closeButton_) : -1;
+    if (at >= 0) buttons_->insertWidget(at, b);
+    else buttons_->addWidget(b);
     return b;
 }
 
@@ -424,7 +447,7 @@ bool DocumentScreen::save() {
     TKWRTOOL::HideWait();
     setModified(false);
     emit saved(savedId_);
-    TKWRTOOL::Inform(QStringLiteral("保存成功!!!"), QStringLiteral("提示"));
+    TKWRTOOL::Inform(savedMessage(), QStringLiteral("提示"));
     return true;
 }
 

@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QShowEvent;
 class QPushButton;
+class QToolButton;
 
 namespace ui {
 
@@ -62,6 +63,8 @@ public:
         placeField(label, w, span);
         return w;
     }
+    // A labelled text with a "..." button beside it (a pick); the button named `buttonName`.
+    QLineEdit* addPickField(const QString& label, const QString& buttonName, QToolButton** button);
     // Inputs bound to header fields: shown from the model by showHeader(), written to it as typed.
     QLineEdit* bindText(const QString& label, const QString& field, int span = 1);
     QDateEdit* bindDate(const QString& label, const QString& field);
@@ -89,9 +92,18 @@ public:
     // The line grid's current cell.
     void setCurrentCell(int row, const QString& field);
 
+    // A button of the window (before "关闭", which stays last).
     QPushButton* addButton(const QString& text, std::function<void()> f);
-    QPushButton* printButton() const { return print_; }
+    // The standard buttons, for a window that renames, hides or replaces one.
+    QPushButton* saveButton() const { return saveButton_; }
+    QPushButton* deleteLineButton() const { return deleteLineButton_; }
+    QPushButton* printButton() const { return printButton_; }
+    // A document that goes on after its save (its lines are worked next) stays open; by default
+    // "保存" closes the window.
+    void setCloseAfterSave(bool on) { closeAfterSave_ = on; }
     void setMaker(const QString& name);
+    // The header field that names the document's maker (shown at the bottom), "zdr" by default.
+    void setMakerField(const QString& field) { makerField_ = field; }
     // The heading above the header when the document's printed name differs from the window caption.
     void setHeading(const QString& text);
     // The band below the lines, left of the buttons (notes about the current line).
@@ -138,6 +150,8 @@ protected:
     // The item picked (or resolved) into a line: the model fills it, the cursor goes to the quantity.
     bool fillPickedItem(int row, int item);
     virtual void addReportData(ReportData& d) { (void)d; }
+    // The notice after a save.
+    virtual QString savedMessage() { return QStringLiteral("保存成功!!!"); }
 
 private:
     void placeField(const QString& label, QWidget* w, int span);
@@ -156,7 +170,12 @@ private:
     QLabel* title_;
     QLabel* maker_;
     QLabel* unitTotals_;
-    QPushButton* print_;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* deleteLineButton_ = nullptr;
+    QPushButton* printButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    bool closeAfterSave_ = true;
+    QString makerField_ = QStringLiteral("zdr");
     QString report_, waitText_ = QStringLiteral("正在保存处理，请稍候!!!");
     QString quantityField_ = QStringLiteral("sub_wpsl");
     std::vector<std::function<void()>> showers_;   // each bound input's refresh from the model

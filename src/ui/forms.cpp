@@ -1,5 +1,6 @@
 #include "ui/forms.h"
 #include "ui/datagrid.h"
+#include "data/tdm.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -14,6 +15,10 @@
 #include <QWidget>
 
 namespace ui {
+
+void LimitToColumn(QLineEdit* input, const QString& table, const QString& column) {
+    if (int length = data::Tool ? data::Tool->ColumnLength(table, column) : 0; length > 0) input->setMaxLength(length);
+}
 
 namespace {
 // The next widget a Tab would reach: labels and hidden or disabled widgets are passed over.

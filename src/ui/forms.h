@@ -1,6 +1,8 @@
 #pragma once
 // Small behaviours every dialog shares.
 class QDialog;
+class QLineEdit;
+class QString;
 class QWidget;
 
 namespace ui {
@@ -11,4 +13,6 @@ class DataGrid;
 void LayoutGridDialog(QDialog* dialog, DataGrid* grid);
 // Enter in an input moves to the next control, as in every dialog of the program.
 void EnterMovesFocus(QWidget* dialog);
+// The input takes no more characters than the column of the account set holds.
+void LimitToColumn(QLineEdit* input, const QString& table, const QString& column);
 }

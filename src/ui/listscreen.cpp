@@ -123,6 +123,25 @@ DataGrid* ListScreen::addLowerGrid() {
 
 void ListScreen::setSideBySide(bool on) { split_->setOrientation(on ? Qt::Horizontal : Qt::Vertical); }
 
+void ListScreen::setGridShares(int first, int second) {
+    split_->setStretchFactor(0, first);
+    split_->setStretchFactor(1, second);
+    split_->setSizes({first * 1000, second * 1000});   // relative weights until the splitter is laid out
+}
+
+void ListScreen::addLeftPane(QWidget* pane, int stretch) {
+    if (!outer_) {
+        auto* l = static_cast<QVBoxLayout*>(layout());
+        int at = l->indexOf(split_);
+        outer_ = new QSplitter(Qt::Horizontal, this);
+        l->insertWidget(at, outer_, 1);
+        outer_->addWidget(split_);
+    }
+    outer_->insertWidget(0, pane);
+    outer_->setStretchFactor(0, stretch);
+    outer_->setStretchFactor(1, 3);
+}
+
 void ListScreen::updateStatus() {
     engine::Dataset* d = grid_->dataset();
     status_->setText(d ? data::TKWRTOOL::RecordPositionText(*d) : QString());

@@ -40,6 +40,10 @@ public:
     DataGrid* addLowerGrid();
     // The second grid beside the first one (master on the left) instead of below it.
     void setSideBySide(bool on);
+    // How the space is shared between the upper (or left) grid and the lower (or right) one.
+    void setGridShares(int first, int second);
+    // A pane (a tree, a panel) left of the grids.
+    void addLeftPane(QWidget* pane, int stretch = 1);
 
     DataGrid* grid() const { return grid_; }
     DataGrid* lowerGrid() const { return lower_; }
@@ -75,6 +79,7 @@ private:
     QHBoxLayout* band_;
     QWidget* bandHost_;
     QSplitter* split_;
+    QSplitter* outer_ = nullptr;
     DataGrid* grid_;
     DataGrid* lower_ = nullptr;
     QLabel* status_;

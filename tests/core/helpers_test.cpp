@@ -104,6 +104,13 @@ TEST(OperationLog, WrittenAndRolledBackWithItsCaller) {
               std::vector<std::string>{"1"});
 }
 
+TEST(OperationLog, ALongDescriptionIsKeptToWhatItsColumnHolds) {
+    AppFixture fx;
+    QString content = QStringLiteral("删除物品：") + QString(300, QChar(0x8F74));
+    core::WriteLog(&fx.conn(), "物品资料", content);
+    EXPECT_EQ(fx.rows("select len(BZ) from XT_RZJL"), std::vector<std::string>{"200"});
+}
+
 TEST(ChangeCounters, RaisesCountAndCachesReread) {
     AppFixture fx;
     core::Tsys_bdzlk cache(&fx.conn());

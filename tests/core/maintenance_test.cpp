@@ -33,6 +33,24 @@ TEST(Backup, RoundTripOnAScratchAccountSet) {
     EXPECT_NO_THROW(admin::BackupTo(fx.conn(), "acct", fx.app() + "it's.bak"));
 }
 
+TEST(Restore, DatabaseInUseAsksToCloseTheOtherClients) {
+    AppFixture fx;
+    QString file = fx.app() + "acct.bak";
+    admin::BackupTo(fx.conn(), "acct", file);
+    // another client still works in the account set
+    engine::Connection other;
+    other.open(testsupport::connectionString(fx.server(), "acct"));
+    fx.conn().close();
+    try {
+        admin::RestoreFrom("acct", file);
+        FAIL() << "restored under another client";
+    } catch (const data::AppError& e) {
+        EXPECT_EQ(e.message(), admin::kDatabaseInUse);
+    }
+    other.close();
+    EXPECT_NO_THROW(admin::RestoreFrom("acct", file));
+}
+
 TEST(Backup, AutomaticFileNameUnderTheProgramDirectory) {
     AppFixture fx;
     QString f = admin::AutomaticBackupFile(QDateTime(QDate(2025, 2, 3), QTime(9, 5, 7)));

@@ -117,6 +117,23 @@ TEST(Execution, BlankTextFailuresAndMessages) {
     }
     EXPECT_EQ(tool.ScalarInt("select count(*) from t"), 1);
     EXPECT_EQ(tool.ScalarInt("select max(id) from t where id > 5"), 0);
+    // what a clerk's input causes reads in the clerk's words; the server's text stays for the record
+    try {
+        tool.ExecSql("insert into t values (2, '" + QString(21, QChar(0x8F74)) + "')");
+        FAIL();
+    } catch (const data::AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("错误:输入的内容超过了该项允许的长度，请缩短后再保存。"));
+        EXPECT_EQ(tool.LastError(), QStringLiteral("String or binary data would be truncated."));
+    }
+    EXPECT_EQ(tool.ColumnLength("T", "NAME"), 20);
+    EXPECT_EQ(tool.ColumnLength("t", "id"), 0);
+    EXPECT_EQ(data::ClipText(QString(21, QChar(0x8F74)), 20), QString(20, QChar(0x8F74)));
+    try {
+        tool.Scalar("select 1 / (id - 1) from t");
+        FAIL();
+    } catch (const std::exception& e) {
+        EXPECT_EQ(data::MessageOf(e), QStringLiteral("计算中出现了除数为零，无法得出结果。"));
+    }
     engine::Dataset d;
     EXPECT_EQ(tool.OpenSql(d, "select * from t"), 1);
     EXPECT_EQ(TKWRTOOL::RecordPositionText(d), "当前数据：【1/1】");

@@ -2,13 +2,21 @@
 #include "support/testserver.h"
 #include "engine/errors.h"
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::connectionString;
 using testsupport::rows;
 using testsupport::TempDir;
 
 namespace {
+
+using V = std::vector<std::string>;
 
 struct Server {
     TempDir dir;
@@ -112,6 +120,155 @@ TEST(Server, MissingDirectoryBecomesAnEmptyServer) {
     EXPECT_EQ(c.database(), "master");
     EXPECT_TRUE(std::filesystem::exists(dir + "/master.mdf"));
     EXPECT_THROW(c.open(connectionString(dir, "nosuch")), engine::SqlError);
+}
+
+// A database of about 40 MB, written on a bare handle (fast), so that copying it takes a while.
+void fillLarge(const std::string& file) {
+    sqlite3* h = nullptr;
+    sqlite3_open(file.c_str(), &h);
+    sqlite3_exec(h, "create table big (b blob); with recursive k(i) as (select 1 union all select i + 1 from k where i < 40000) "
+                    "insert into big select randomblob(1000) from k", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+}
+
+// Starts a process that runs the statement on master and kills it as soon as the file appears.
+// Returns false when the statement finished before the file was seen.
+bool killedWhile(const std::string& dir, const std::string& sql, const std::string& file) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            engine::Connection m;
+            m.open(connectionString(dir, "master"));
+            m.execute(sql);
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    bool seen = false;
+    for (int i = 0; i < 20000 && !seen; ++i) {
+        if (std::filesystem::exists(file)) seen = true;
+        else if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
+        else std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return seen;
+}
+
+TEST(Server, LeftoversOfKilledBackupsAndRestoresGoAtTheNextStart) {
+    TempDir d;
+    std::string dir = d.path() + "/data", away = d.path() + "/backup";
+    std::filesystem::create_directories(away);
+    std::string bak = away + "/acct.bak";
+    {
+        engine::Connection m;
+        m.open(connectionString(dir, "master"));
+        m.execute("create database acct");
+    }
+    fillLarge(dir + "/acct.mdf");
+    {
+        engine::Connection m;
+        m.open(connectionString(dir, "master"));
+        m.execute("BACKUP DATABASE acct to disk='" + bak + "'");
+    }
+    // a backup killed while it writes, beside its file outside the server's directory
+    ASSERT_TRUE(killedWhile(dir, "BACKUP DATABASE acct to disk='" + away + "/second.bak'", away + "/second.bak.part"));
+    EXPECT_TRUE(std::filesystem::exists(away + "/second.bak.part"));
+    {
+        engine::Connection m;   // the next start of the server
+        m.open(connectionString(dir, "master"));
+        EXPECT_FALSE(std::filesystem::exists(away + "/second.bak.part"));
+    }
+    // a restore killed while it writes
+    ASSERT_TRUE(killedWhile(dir, "RESTORE DATABASE copy1 FROM DISK = '" + bak + "'", dir + "/copy1.mdf.restore"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/copy1.mdf.restore"));
+    engine::Connection m;
+    m.open(connectionString(dir, "master"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/copy1.mdf.restore"));
+    EXPECT_FALSE(m.server().find("copy1"));
+    EXPECT_TRUE(std::filesystem::exists(bak));
+}
+
+TEST(Server, InUseByAnotherProcessRefusesRestoreAndDrop) {
+    Server s;
+    s.makeDatabase("acct", 3);
+    std::string file = s.dir.path() + "/acct.bak";
+    s.master.execute("BACKUP DATABASE acct to disk='" + file + "' With INIT");
+    int ready[2], hold[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(hold), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        close(hold[1]);
+        {
+            engine::Connection c;
+            c.open(connectionString(s.dir.path(), "acct"));
+            c.execute("select count(*) from t");
+            char b = 'x';
+            if (write(ready[1], &b, 1) != 1) _exit(1);
+            (void)read(hold[0], &b, 1);   // until the test lets go
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    close(hold[0]);
+    char b;
+    ASSERT_EQ(read(ready[0], &b, 1), 1);
+    EXPECT_EQ(s.error("RESTORE DATABASE acct FROM DISK = '" + file + "' WITH REPLACE"),
+              "Exclusive access could not be obtained because the database is in use.");
+    EXPECT_EQ(s.error("DROP DATABASE acct"), "Cannot drop database \"acct\" because it is currently in use.");
+    close(hold[1]);
+    waitpid(pid, nullptr, 0);
+    close(ready[0]);
+    EXPECT_EQ(s.error("RESTORE DATABASE acct FROM DISK = '" + file + "' WITH REPLACE"), "no error");
+    EXPECT_EQ(s.contents("acct").size(), 3u);
+    EXPECT_EQ(s.error("DROP DATABASE acct"), "no error");
+    EXPECT_FALSE(std::filesystem::exists(s.dir.path() + "/acct.mdf"));
+}
+
+TEST(Server, DataFolderMovesAndCopiesAsAWhole) {
+    TempDir root;
+    namespace fs = std::filesystem;
+    std::string a = root.path() + "/a", b = root.path() + "/b", c = root.path() + "/c";
+    auto values = [](const std::string& dir) {
+        engine::Connection x;
+        x.open(connectionString(dir, "acct"));
+        return rows(x, "select v from t order by v");
+    };
+    {
+        engine::Connection m;
+        m.open(connectionString(a, "master"));
+        m.execute("create database acct");
+        m.execute("create database old");
+        engine::Connection x;
+        x.open(connectionString(a, "acct"));
+        x.execute("create table t (v int); insert into t values (1)");
+        engine::Connection y;
+        y.open(connectionString(a, "old"));
+        y.execute("create table t (v int); insert into t values (1)");
+    }
+    {
+        // a catalog written by an earlier version holds absolute file names
+        sqlite3* h = nullptr;
+        sqlite3_open((a + "/master.mdf").c_str(), &h);
+        std::string sql = "update sysdatabases set filename = '" + a + "/old.mdf' where name = 'old'";
+        sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+    fs::copy(a, b, fs::copy_options::recursive);
+    for (const char* db : {"acct", "old"}) {
+        engine::Connection x;
+        x.open(connectionString(b, db));
+        x.execute("insert into t values (2)");
+    }
+    EXPECT_EQ(values(a), V{"1"});
+    EXPECT_EQ(values(b), (V{"1", "2"}));
+    fs::rename(a, c);
+    EXPECT_EQ(values(c), V{"1"});
+    engine::Connection x;
+    x.open(connectionString(c, "old"));
+    EXPECT_EQ(rows(x, "select count(*) from t"), V{"1"});
 }
 
 } // namespace

@@ -184,6 +184,14 @@ TEST(ItemScreens, BatchDisableAndRestoreOfASelection) {
     EXPECT_EQ(fx.prompter.told.last(), "选择了非法，请重新选择!!");
 }
 
+TEST(ItemScreens, TextInputsTakeNoMoreThanTheirColumnsHold) {
+    AppFixture fx;
+    master::Tfrm_wpdj dlg(0, "00000");
+    EXPECT_EQ(dlg.edit("WP_NO")->maxLength(), 20);
+    EXPECT_EQ(dlg.edit("WP_MC")->maxLength(), 100);
+    EXPECT_EQ(dlg.edit("WP_JLDW")->maxLength(), data::Tool->ColumnLength("JC_WPINFO", "WP_JLDW"));
+}
+
 TEST(ItemScreens, TheItemDialogChoosesKeysFromListsAndChecksNumbers) {
     AppFixture fx;
     int key = std::stoi(fx.rows("select id from jc_wpinfo where wp_no = '6204'").at(0));

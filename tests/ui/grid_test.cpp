@@ -5,6 +5,7 @@
 #include "ui/gridfilter.h"
 #include <gtest/gtest.h>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
@@ -96,6 +97,27 @@ TEST(Grid, EnterMovesToTheNextEditableColumnThenANewRow) {
     EXPECT_EQ(appended, 2);
     EXPECT_EQ(grid.view()->currentIndex().row(), 1);
     EXPECT_EQ(grid.view()->currentIndex().column(), 1);
+}
+
+TEST(Grid, TextEditorsTakeNoMoreThanTheirColumnHolds) {
+    AppFixture fx;
+    engine::Dataset d;
+    data::Tool->OpenSql(d, "select sub_scph, sub_wpsl from dbjlsub where sub_id = -1");
+    d.setClientOnly(true);
+    d.append();
+    ui::DataGrid grid;
+    ui::GridColumn batch{"sub_scph", "批号", 80}, qty{"sub_wpsl", "数量", 80};
+    batch.readOnly = qty.readOnly = false;
+    grid.setColumns({batch, qty});
+    grid.setDataset(&d);
+    grid.setEditable(true);
+    QTableView* view = grid.view();
+    QWidget* editor = view->itemDelegate()->createEditor(view->viewport(), QStyleOptionViewItem(), view->model()->index(0, 0));
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->maxLength(), data::Tool->ColumnLength("dbjlsub", "sub_scph"));
+    EXPECT_GT(line->maxLength(), 0);
+    delete editor;
 }
 
 TEST(Export, WorkbookHoldsTitlesNumbersAndDates) {

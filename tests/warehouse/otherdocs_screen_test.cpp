@@ -25,6 +25,7 @@ TEST(OtherReceiptWindow, EnteredLinesSaveAndPrint) {
     Tfrm_otherdoc w(true, 0);
     EXPECT_EQ(w.windowTitle(), "其他入库单");
     EXPECT_FALSE(w.numberEdit()->text().isEmpty());
+    EXPECT_EQ(w.numberEdit()->maxLength(), data::Tool->ColumnLength("DBJL", "djbh"));   // no more than its column holds
     w.storeBox()->setCurrentIndex(w.storeBox()->findData(2));
     w.numberEdit()->setText("SCR1");
     w.appendLine();

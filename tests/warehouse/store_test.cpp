@@ -63,6 +63,23 @@ bool deleteDoc(AppFixture& fx, int id, bool interactive = true) {
 
 int item(AppFixture& fx, const char* no) { return std::stoi(fx.rows(std::string("select id from jc_wpinfo where wp_no = '") + no + "'").at(0)); }
 
+// An outsourcing order (type 301) of 10 steel tubes for rings; its ID and its line's autoid.
+std::pair<int, int> steelOrder(AppFixture& fx, const char* number, int steel, int ring) {
+    int order = 0, line = 0;
+    core::SaveInTransaction([&]() {
+        tdbjl h(&fx.conn());
+        h.set("DJLX", 301); h.set("DWID", 3); h.set("DJRQ", QDate(2026, 3, 1)); h.set("ckid", 2); h.set("djbh", number);
+        h.Save();
+        tdbjlsub s(&fx.conn());
+        s.set("sub_id", h.Id()); s.set("sub_ckid", 2); s.SetItem(steel); s.set("sub_wpsl", 10); s.set("sub_fg", -1);
+        s.set("sub_fzwpid", ring); s.set("sub_dgqs", 5); s.set("sub_djrq", QDate(2026, 3, 1));
+        s.Save();
+        order = h.Id();
+        line = s.Id();
+    }, QString());
+    return {order, line};
+}
+
 struct TypeCase { int type; int sign; const char* fjsm; };
 
 class DocumentTypes : public ::testing::TestWithParam<TypeCase> {};
@@ -239,18 +256,8 @@ TEST(StoreRefusals, DeletesInsideAClosedMonthAndTheProductionExemption) {
 TEST(StoreFollowUps, OnlyReceiptsOfAnOutsourcingOrderCountOnIt) {
     AppFixture fx;
     int ring = item(fx, "6204.NQ"), steel = item(fx, "GCR15.GG50");
-    int order = 0, line = 0;
-    ASSERT_TRUE(core::SaveInTransaction([&]() {
-        tdbjl h(&fx.conn());
-        h.set("DJLX", 301); h.set("DWID", 3); h.set("DJRQ", QDate(2026, 3, 1)); h.set("ckid", 2); h.set("djbh", "WJ2");
-        h.Save();
-        tdbjlsub s(&fx.conn());
-        s.set("sub_id", h.Id()); s.set("sub_ckid", 2); s.SetItem(steel); s.set("sub_wpsl", 10); s.set("sub_fg", -1);
-        s.set("sub_fzwpid", ring); s.set("sub_dgqs", 5); s.set("sub_djrq", QDate(2026, 3, 1));
-        s.Save();
-        order = h.Id();
-        line = s.Id();
-    }, QString())) << fx.prompter.told.join("|").toStdString();
+    auto [order, line] = steelOrder(fx, "WJ2", steel, ring);
+    ASSERT_GT(order, 0) << fx.prompter.told.join("|").toStdString();
     // a sales issue whose order links happen to hold the same numbers
     int customer = std::stoi(fx.rows("select top 1 id from jc_dwinfo where isnull(dw_sfxj,'') <> '*' and dw_lx = 'K' order by id").at(0));
     ASSERT_TRUE(core::SaveInTransaction([&]() {
@@ -286,18 +293,8 @@ TEST(StoreFollowUps, AnOutsourcingIssueWithoutBatchStaysEditable) {
 TEST(StoreFollowUps, ReceiptsAgainstAnOutsourcingOrderFollowItsLines) {
     AppFixture fx;
     int ring = item(fx, "6204.NQ"), steel = item(fx, "GCR15.GG50");
-    int order = 0, line = 0;
-    ASSERT_TRUE(core::SaveInTransaction([&]() {
-        tdbjl h(&fx.conn());
-        h.set("DJLX", 301); h.set("DWID", 3); h.set("DJRQ", QDate(2026, 3, 1)); h.set("ckid", 2); h.set("djbh", "WJ1");
-        h.Save();
-        tdbjlsub s(&fx.conn());
-        s.set("sub_id", h.Id()); s.set("sub_ckid", 2); s.SetItem(steel); s.set("sub_wpsl", 10); s.set("sub_fg", -1);
-        s.set("sub_fzwpid", ring); s.set("sub_dgqs", 5); s.set("sub_djrq", QDate(2026, 3, 1));
-        s.Save();
-        order = h.Id();
-        line = s.Id();
-    }, QString())) << fx.prompter.told.join("|").toStdString();
+    auto [order, line] = steelOrder(fx, "WJ1", steel, ring);
+    ASSERT_GT(order, 0) << fx.prompter.told.join("|").toStdString();
     ASSERT_TRUE(core::SaveInTransaction([&]() {
         tdbjl h(&fx.conn());
         h.set("DJLX", 302); h.set("DWID", 3); h.set("DJRQ", QDate(2026, 3, 5)); h.set("ckid", 2); h.set("djbh", "WR1");

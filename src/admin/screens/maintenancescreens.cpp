@@ -138,9 +138,10 @@ bool Restore(QWidget* parent) {
         TKWRTOOL::HideWait();
         // the program goes on with its own connection again
         bool back = TKWRTOOL::ConnectFromSettings(data::DM->adoc, database);
-        TKWRTOOL::Inform(QStringLiteral("系统异常错误，请联系系统管理员！\n") + data::MessageOf(e) +
-                             (back ? QString() : QStringLiteral("\n无法重新连接账套，程序将关闭。")),
-                         QStringLiteral("错误"));
+        // other clients still working in the account set: the operator closes them and tries again
+        QString why = data::MessageOf(e);
+        if (why != kDatabaseInUse) why = QStringLiteral("系统异常错误，请联系系统管理员！\n") + why;
+        TKWRTOOL::Inform(why + (back ? QString() : QStringLiteral("\n无法重新连接账套，程序将关闭。")), QStringLiteral("错误"));
         return !back;
     }
     TKWRTOOL::HideWait();

@@ -153,6 +153,7 @@ Tfrm_wpdj::Tfrm_wpdj(int key, const QString& parentCode, QWidget* parent) : Edit
         w->setAccessibleName(QString::fromUtf8(d.label));
         forms[d.col]->addRow(QString::fromUtf8(d.label), w);
         inputs_.emplace_back(c, w);
+        if (QLineEdit* typed = edit(c)) ui::LimitToColumn(typed, QStringLiteral("JC_WPINFO"), c);
     }
     auto* disabled = new QCheckBox(QStringLiteral("是否停用"), this);
     auto* product = new QCheckBox(QStringLiteral("产品"), this);

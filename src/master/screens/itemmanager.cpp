@@ -109,9 +109,16 @@ Tfrm_wpfl::Tfrm_wpfl(Mode mode, QWidget* parent) : ListScreen(QStringLiteral("�
         }, QStringLiteral("x-office-document"));
         addAction(QStringLiteral("定额表"), [this]() {
             if (!data::CurrentSession().rightJqgzde) { TKWRTOOL::Inform(QStringLiteral("无权限\n（需要权限：01.04.01 查看计件工资定额表）"), QStringLiteral("提示")); return; }
-            TKWRTOOL::Inform(QStringLiteral("「定额表」尚未提供"));
+            int row = grid()->currentRow();
+            if (row >= 0) core::FollowLink(QStringLiteral("item rates"), data::CellInt(items_, row, "ID"));
+            Reopen();
         }, QStringLiteral("accessories-calculator"));
-        addAction(QStringLiteral("工艺"), []() { TKWRTOOL::Inform(QStringLiteral("「工艺」尚未提供")); }, QStringLiteral("applications-engineering"));
+        addAction(QStringLiteral("工艺"), [this]() {
+            int row = grid()->currentRow();
+            if (row < 0) return;
+            core::FollowLink(QStringLiteral("item route"), data::CellInt(items_, row, "ID"));
+            Reopen();
+        }, QStringLiteral("applications-engineering"));
         addAction(QStringLiteral("上下限设置"), [this]() { editLimits(); }, QStringLiteral("view-sort-ascending"));
     } else {
         addAction(mode_ == Pick ? QStringLiteral("选择") : QStringLiteral("批量选择"), [this]() { mode_ == Pick ? choose() : selectMany(); },
@@ -384,7 +391,7 @@ void Tfrm_wpfl::buildMenu() {
                 Reopen();
             });
             m.addAction(QStringLiteral("上下限设置"), this, [this]() { editLimits(); });
-            m.addAction(QStringLiteral("定额导出"), this, []() { TKWRTOOL::Inform(QStringLiteral("「定额导出」尚未提供")); });
+            m.addAction(QStringLiteral("定额导出"), this, []() { core::FollowLink(QStringLiteral("rate export")); });
             m.addSeparator();
             m.addAction(QStringLiteral("剪切"), this, [this]() { CutSelection(); });
             m.addAction(QStringLiteral("粘贴"), this, [this]() { PasteSelection(); })->setEnabled(!cut_.empty());
@@ -423,6 +430,11 @@ void Tfrm_wpfl::buildMenu() {
                 bool ok = false;
                 QString spec = QInputDialog::getText(this, QStringLiteral("批量替换"), QStringLiteral("规格:"), QLineEdit::Normal, QString(), &ok);
                 if (!ok) return;
+                int length = Tool->ColumnLength(QStringLiteral("JC_WPINFO"), QStringLiteral("WP_GG"));
+                if (length > 0 && data::TextLength(spec) > length) {
+                    TKWRTOOL::Inform(QStringLiteral("规格最多%1个字符！").arg(length));
+                    return;
+                }
                 for (int k : selectedKeys(false))
                     Tool->ExecSql(QStringLiteral("update jc_wpinfo set WP_GG = ") + SqlText(spec) + QStringLiteral(" where id = ") + QString::number(k));
                 core::RaiseItemCounter(&data::DM->adoc);

@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 using data::SqlText;
 using data::TKWRTOOL;
@@ -119,11 +120,20 @@ QString PickProcess(QWidget* parent) {
         s.grid()->setDataset(&rows);
     };
     t = s.addSearchField(QStringLiteral("工序编号、工序名称："), run);
-    s.grid()->setColumns({{"GXBH", "工序编号", 90}, {"GXMC", "工序名称", 200}});
+    s.grid()->setColumns({{"GXBH", "工序编号", 90}, {"gzmc", "工种", 90}, {"GXMC", "工序名称", 200}});
     s.addAction(QStringLiteral("选中"), [&]() { if (!rows.isEmpty()) s.acceptPick(); }, QStringLiteral("emblem-default"));
+    QObject::connect(s.grid(), &ui::DataGrid::rowDoubleClicked, &s, [&](int) { if (!rows.isEmpty()) s.acceptPick(); });
     s.addAction(QStringLiteral("关闭"), [&]() { s.closeScreen(); }, QStringLiteral("window-close"));
+    // Enter searches: a single match is taken at once, several are chosen from the list (Enter picks there)
+    QObject::connect(t, &QLineEdit::returnPressed, &s, [&]() {
+        QTimer::singleShot(0, &s, [&]() {
+            if (rows.recordCount() == 1) s.acceptPick();
+            else if (!rows.isEmpty()) s.grid()->view()->setFocus();
+        });
+    });
     run();
-    if (s.execModal(parent, QSize(520, 480)) != QDialog::Accepted || s.grid()->currentRow() < 0) return {};
+    // typing starts in the search text
+    if (s.execModal(parent, QSize(520, 480), [t](QDialog*) { QTimer::singleShot(0, t, [t]() { t->setFocus(); }); }) != QDialog::Accepted || s.grid()->currentRow() < 0) return {};
     return data::CellText(rows, s.grid()->currentRow(), "GXBH");
 }
 
