@@ -10,6 +10,8 @@
 #include "production/screens/routes.h"
 #include "production/screens/taskorders.h"
 #include "warehouse/screens/otherdocs.h"
+#include "warehouse/screens/stockcount.h"
+#include "warehouse/screens/transferdocs.h"
 #include <QScreen>
 
 namespace app {
@@ -20,6 +22,8 @@ void RegisterAllScreens() {
     master::RegisterItemScreens();
     master::RegisterListScreens();
     warehouse::RegisterOtherDocumentScreens();
+    warehouse::RegisterTransferScreens();
+    warehouse::RegisterStockCountScreens();
     purchasing::RegisterPurchasingScreens();
     production::RegisterRouteScreens();
     production::RegisterTaskOrderScreens();

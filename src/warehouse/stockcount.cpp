@@ -266,9 +266,11 @@ std::vector<int> StockCount::post(int warehouse, bool secondary) {
     struct Line { int item; double qty, aux, cost; };
     std::vector<Line> losses, surpluses;
     std::vector<int> covered;
+    int open = 0;
     for (int r = 0; r < q.recordCount(); ++r) {
         int key = data::CellInt(q, r, "autoid");
         if (!shown.count(key)) continue;
+        ++open;
         double cl = data::CellNumber(q, r, "cl"), cl1 = data::CellNumber(q, r, "cl1");
         if (zero(cl) != secondary) continue;   // the first pass takes the quantity differences, the second the rest
         covered.push_back(key);
@@ -279,6 +281,8 @@ std::vector<int> StockCount::post(int warehouse, bool secondary) {
         Line l{data::CellInt(q, r, "wpid"), s * cl, s * cl1, data::CellNumber(q, r, "wp_cbjg")};
         (d < 0 ? losses : surpluses).push_back(l);
     }
+    // nothing of this warehouse left to post: the count was posted already
+    if (open == 0 && !secondary) refuse(kCountPosted);
     std::vector<int> made;
     const QDate today = tool_.ServerDate();
     for (bool loss : {true, false}) {

@@ -11,6 +11,8 @@
 #include "production/jc_gyinfo.h"
 #include "production/sc_rwd.h"
 #include "warehouse/dbjl.h"
+#include "warehouse/stockcount.h"
+#include "warehouse/transferdocs.h"
 #include <gtest/gtest.h>
 #include <QDirIterator>
 #include <QFile>
@@ -31,6 +33,8 @@ std::vector<std::pair<std::string, const core::TableDef*>> declared() {
         {"tdbjlsub", &warehouse::tdbjlsub::Def()},
         {"TJC_GYINFO", &production::TJC_GYINFO::Def()}, {"TJC_GXGY", &production::TJC_GXGY::Def()}, {"TJC_GXDEINFO", &production::TJC_GXDEINFO::Def()},
         {"TSC_RWD", &production::TSC_RWD::Def()},       {"TSC_RWDSUB", &production::TSC_RWDSUB::Def()},
+        {"TCK_TBD", &warehouse::TCK_TBD::Def()},        {"TCK_TBDSUB", &warehouse::TCK_TBDSUB::Def()}, {"TCK_THD", &warehouse::TCK_THD::Def()},
+        {"TCK_THDSUB", &warehouse::TCK_THDSUB::Def(1)}, {"TCK_THDSUB", &warehouse::TCK_THDSUB::Def(2)}, {"TCK_PDDA", &warehouse::TCK_PDDA::Def()},
     };
 }
 

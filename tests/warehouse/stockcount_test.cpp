@@ -1,6 +1,7 @@
 // The stock count without a window: the snapshot, counts written as they are entered, posting
 // exactly the differences once, and counts read from a spreadsheet with their refusals by row.
 #include "support/appfixture.h"
+#include "core/helpers.h"
 #include "data/apperror.h"
 #include "data/session.h"
 #include "warehouse/dbjl.h"
