@@ -282,7 +282,7 @@ std::vector<int> StockCount::post(int warehouse, bool secondary) {
         (d < 0 ? losses : surpluses).push_back(l);
     }
     // nothing of this warehouse left to post: the count was posted already
-    if (open == 0 && !secondary) refuse(kCountPosted);
+    if (open == 0 && !secondary) refuse(QStringLiteral("已经生成报损、报溢单"));
     std::vector<int> made;
     const QDate today = tool_.ServerDate();
     for (bool loss : {true, false}) {

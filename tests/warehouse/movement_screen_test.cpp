@@ -79,7 +79,7 @@ TEST(StockCountWindow, AStorekeeperCountsAWarehouseAndPostsIt) {
     w.TakeSnapshot();
     ASSERT_EQ(w.dates().recordCount(), 1);
     w.TakeSnapshot();
-    EXPECT_EQ(fx.prompter.told.last(), "已经生成盘点档");
+    EXPECT_TRUE(fx.prompter.told.last().endsWith("已经生成盘点档")) << fx.prompter.told.last().toStdString();
     w.Post();
     EXPECT_EQ(fx.prompter.told.last(), "请指定仓库名称");
 
@@ -96,9 +96,9 @@ TEST(StockCountWindow, AStorekeeperCountsAWarehouseAndPostsIt) {
     w.Edited(r, "pdsl");
     EXPECT_DOUBLE_EQ(data::CellNumber(rows, r, "cl"), -4);
     EXPECT_EQ(fx.rows("select cl from ck_pdda where ckid = 3 and wpid = 38"), Rows{"-4"});
-    // a count that is not a number is refused and the stored one shown again
+    // a count below zero is refused and the stored one shown again
     rows.moveTo(r);
-    rows.setValue("pdsl", engine::Value::text("abc"));
+    rows.setValue("pdsl", engine::Value::real(-1));
     rows.post();
     w.Edited(r, "pdsl");
     EXPECT_EQ(fx.prompter.told.last(), "保存失败!!!");

@@ -138,8 +138,10 @@ TEST(StockCount, SnapshotByTheLinesWarehouseClearingAndDeletingADate) {
     StockCount count(&fx.conn());
     const QDate d(2026, 6, 30);
     EXPECT_GT(count.TakeSnapshot(d), 0);
-    EXPECT_EQ(fx.rows("select ckid, kcsl, pdsl, cl from ck_pdda where wpid = 47 order by ckid"), (Rows{"4|" + std::to_string(static_cast<int>(StockQty(&fx.conn(), 4, 47))) + "|" +
-                                                                                                         std::to_string(static_cast<int>(StockQty(&fx.conn(), 4, 47))) + "|0"}));
+    // the balance on the count date, where the lines put it
+    const std::string onDate = fx.rows("select sum(a.sub_fg*a.sub_wpsl) from dbjlsub a join dbjl b on a.sub_id = b.id where b.nf = 2026 and b.djrq <= '2026-06-30' "
+                                       "and a.sub_ckid = 4 and a.sub_wpid = 47").at(0);
+    EXPECT_EQ(fx.rows("select ckid, kcsl, pdsl, cl from ck_pdda where wpid = 47 order by ckid"), (Rows{"4|" + onDate + "|" + onDate + "|0"}));
     EXPECT_EQ(fx.rows("select count(*) from ck_pdda a join jc_wpinfo b on a.wpid = b.id where b.wp_tyf = 1"), Rows{"0"});
 
     // counts cleared: the whole book stock is short, rows without stock stay

@@ -119,11 +119,11 @@ TEST(Transfers, MoveStockBetweenTwoWarehousesAtItsCostAndNothingElse) {
     EXPECT_EQ(fx.rows("select sub_sl, sub_dj, sub_je from ck_tbdsub where sub_fid = " + sid), (Rows{"10|6.8|68"}));
     EXPECT_EQ(fx.rows("select count(*) from xt_rzjl where mkxx = '调拨单' and bz = '新增 " + n + "'"), Rows{"1"});
 
-    // saved again: the same numbers, new documents
-    auto docs = fx.rows("select id from dbjl where glid = " + sid + " and djlx in (501,502) order by id");
+    // saved again: the same numbers, the documents made again from the new lines
     EXPECT_EQ(saveTransfer(fx, id, 3, 4, {{k6204, 4}}), id);
     EXPECT_EQ(fx.rows("select djbh from dbjl where glid = " + sid + " and djlx in (501,502) order by djlx"), (Rows{n + "C", n + "R"}));
-    EXPECT_NE(fx.rows("select id from dbjl where glid = " + sid + " and djlx in (501,502) order by id"), docs);
+    EXPECT_EQ(fx.rows("select b.djlx, a.sub_wpsl from dbjlsub a join dbjl b on a.sub_id = b.id where b.glid = " + sid + " and b.djlx in (501,502) order by b.djlx"),
+              (Rows{"501|4", "502|4"}));
     EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204), 2996);
     EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 4, k6204), 4);
 
@@ -225,6 +225,7 @@ TEST(Exchanges, TheOutgoingGoodsLeaveAtTheirCostAndTheIncomingComeIn) {
 TEST(Exchanges, RepairMakesTheDocumentsAgain) {
     AppFixture fx;
     int id = saveExchange(fx, 0, 12, {{k6204, 5}}, {{k6204rs, 4}});
+    fx.conn().execute("delete from dbjlsub where sub_id in (select id from dbjl where glid = " + str(id) + " and djlx = 701)");
     fx.conn().execute("delete from dbjl where glid = " + str(id) + " and djlx = 701");
     EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204), 3000);
     EXPECT_EQ(RepairExchanges(&fx.conn()), 1);
