@@ -55,6 +55,21 @@ const DocumentKind* FindDocumentKind(const QString& id) {
     return nullptr;
 }
 
+core::GridColumns ListLineColumns(const DocumentKind& kind) {
+    core::GridColumns out;
+    for (const auto& c : kind.columns) {
+        QString f = c.field.toLower();
+        if (f.startsWith(QLatin1String("wp_")) || f == QLatin1String("sub_scph") || f == QLatin1String("sub_wpsl") || f == QLatin1String("sub_wpdj") ||
+            f == QLatin1String("sub_wpje")) {
+            core::GridColumn l = c;
+            l.readOnly = true;
+            l.pick = false;
+            out.push_back(l);
+        }
+    }
+    return out;
+}
+
 // ---------- the document ----------
 
 StockDocument::StockDocument(engine::Connection* c, const DocumentKind& kind) : DocumentModel(c), kind_(kind) {

@@ -52,6 +52,9 @@ struct DocumentKind {
 const DocumentKind& OtherReceiptKind();
 const DocumentKind& OtherIssueKind();
 const DocumentKind* FindDocumentKind(const QString& id);
+// What a management list shows of a kind's lines: its item, batch, quantity, price and amount
+// columns, read-only.
+core::GridColumns ListLineColumns(const DocumentKind& kind);
 
 class StockDocument : public core::DocumentModel {
 public:

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QAction>
+#include <QShortcut>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -46,16 +47,17 @@ Tfrm_pd::Tfrm_pd(QWidget* parent) : ListScreen(QStringLiteral("盘点档案"), p
     levels_ << QString::fromUtf8(kRoot);
 
     // the band: count date and warehouse
-    auto* dl = new QLabel(QStringLiteral("盘点日期："));
+    // Alt and the letter of each label takes the keyboard there; Alt+L into the count sheet
+    auto* dl = new QLabel(QStringLiteral("盘点日期(&R)："));
     date_ = new QDateEdit(Tool->ServerDate());
     date_->setCalendarPopup(true);
     date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date_->setAccessibleName(dl->text());
+    date_->setAccessibleName(QStringLiteral("盘点日期："));
     dl->setBuddy(date_);
-    auto* wl = new QLabel(QStringLiteral("仓库名称："));
+    auto* wl = new QLabel(QStringLiteral("仓库名称(&W)："));
     warehouse_ = new QComboBox;
     warehouse_->setMinimumWidth(140);
-    warehouse_->setAccessibleName(wl->text());
+    warehouse_->setAccessibleName(QStringLiteral("仓库名称："));
     wl->setBuddy(warehouse_);
     warehouse_->addItem(QString(), 0);
     engine::Dataset stores;
@@ -94,9 +96,9 @@ Tfrm_pd::Tfrm_pd(QWidget* parent) : ListScreen(QStringLiteral("盘点档案"), p
     itemGrid_->setColumns({{"WP_SFXJ", "标志", 40}, {"wp_no", "物品编号", 90}, {"wp_mc", "物品名称", 100}, {"wp_xh", "型号", 70}, {"wp_gg", "规格", 70}});
     itemGrid_->setAccessibleName(QStringLiteral("物品"));
     itemGrid_->setFooterVisible(false);
-    auto* il = new QLabel(QStringLiteral("商品编号："));
+    auto* il = new QLabel(QStringLiteral("商品编号(&N)："));
     itemNo_ = new QLineEdit;
-    itemNo_->setAccessibleName(il->text());
+    itemNo_->setAccessibleName(QStringLiteral("商品编号："));
     il->setBuddy(itemNo_);
     auto* find = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-find")), QStringLiteral("查找"));
     auto* search = new QHBoxLayout;
@@ -133,6 +135,8 @@ Tfrm_pd::Tfrm_pd(QWidget* parent) : ListScreen(QStringLiteral("盘点档案"), p
     auto* clear = new QAction(QStringLiteral("盘点数量清零"), grid()->view());
     connect(clear, &QAction::triggered, this, [this]() { ClearCounts(); });
     grid()->view()->addAction(clear);
+    auto* toSheet = new QShortcut(QKeySequence(QStringLiteral("Alt+L")), this);
+    connect(toSheet, &QShortcut::activated, this, [this]() { grid()->setCurrentCell(std::max(0, grid()->currentRow()), QStringLiteral("pdsl")); });
     resize(1280, 720);
 
     loadTree();

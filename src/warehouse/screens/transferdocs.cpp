@@ -244,16 +244,7 @@ ui::DocumentListSpec listSpec(MovementList which) {
         // documents a stock count booked carry partner -1: they say so
         s.headerColumns = {{"djbh", "单据编号", 130}, {"DJRQ", "登记日期", 90}, {"dw_mc", "单位名称", 160}, {"ck_mc", "仓库", 90}, {"bz", "备注", 150},
                            {"zdr", "制单员", 70}};
-        for (const auto& c : k.columns) {
-            QString f = c.field.toLower();
-            if (f.startsWith(QLatin1String("wp_")) || f == QLatin1String("sub_scph") || f == QLatin1String("sub_wpsl") || f == QLatin1String("sub_wpdj") ||
-                f == QLatin1String("sub_wpje")) {
-                ui::GridColumn l = c;
-                l.readOnly = true;
-                l.pick = false;
-                s.lineColumns.push_back(l);
-            }
-        }
+        s.lineColumns = ListLineColumns(k);
         s.newRight = QString::fromUtf8(k.right);
         s.create = [loss](QWidget* p) { return OpenOverflowOrLoss(p, loss); };
         s.open = [loss](QWidget* p, int id, int) { return core::RequireRight(loss ? QStringLiteral("02.05") : QStringLiteral("02.06")) && OpenOverflowOrLoss(p, loss, id); };
