@@ -13,6 +13,6 @@ case "${1:-}" in
     sleep 1
     echo "DISPLAY=$d" ;;
   shot) DISPLAY=${DISPLAY:-:97} import -window root "$2" ;;
-  stop) pkill -f "Xvfb $d" ; pkill -x openbox ;;
+  stop) pkill -f "Xvfb $d" ;;   # its openbox leaves with the display
   *) echo "usage: $0 start|shot file|stop" ;;
 esac

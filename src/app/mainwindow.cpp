@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -81,6 +82,11 @@ Tfrm_main::~Tfrm_main() { ui::SetMainTabs(nullptr); }
 QString Tfrm_main::statusText(int panel) const { return panel == 0 ? status0_->text() : status1_->text(); }
 
 void Tfrm_main::buildMenus() {
+    // F10 opens the first menu, as on every desktop; the arrows walk the menus from there
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this]() {
+        if (!menuBar()->actions().isEmpty()) menuBar()->setActiveAction(menuBar()->actions().first());
+    });
     QMenu* current = nullptr;
     QString currentTitle;
     for (const MenuDef& m : Menus()) {

@@ -81,10 +81,10 @@ DocumentScreen::DocumentScreen(std::unique_ptr<core::DocumentModel> model, const
             browsePos_ = std::clamp(to, 0, static_cast<int>(browse_.size()) - 1);
             browseLoad_(browse_[browsePos_]);
         };
-        m.addAction(QStringLiteral("首    张"), this, [=]() { step(0); })->setEnabled(!browse_.empty());
-        m.addAction(QStringLiteral("上一张"), this, [=]() { step(browsePos_ - 1); })->setEnabled(!browse_.empty());
-        m.addAction(QStringLiteral("下一张"), this, [=]() { step(browsePos_ + 1); })->setEnabled(!browse_.empty());
-        m.addAction(QStringLiteral("末    张"), this, [=]() { step(static_cast<int>(browse_.size()) - 1); })->setEnabled(!browse_.empty());
+        m.addAction(QStringLiteral("首    张"), this, [this, step]() { step(0); })->setEnabled(!browse_.empty());
+        m.addAction(QStringLiteral("上一张"), this, [this, step]() { step(browsePos_ - 1); })->setEnabled(!browse_.empty());
+        m.addAction(QStringLiteral("下一张"), this, [this, step]() { step(browsePos_ + 1); })->setEnabled(!browse_.empty());
+        m.addAction(QStringLiteral("末    张"), this, [this, step]() { step(static_cast<int>(browse_.size()) - 1); })->setEnabled(!browse_.empty());
         m.addSeparator();
         m.addAction(QStringLiteral("打印设计"), this, [this]() { DesignReport(report_, reportData(), this); });
         m.addAction(QStringLiteral("字段设置"), this, [this]() { ChooseColumns(*grid_, this); });

@@ -11,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <xlsxwriter.h>
 
 using master::TJC_WPINFO;
@@ -239,6 +240,34 @@ TEST(ItemScreens, LevelsAndThePickDialogNeverReturnACategory) {
     sel.items().setValue("wp_chk", engine::Value::integer(1));
     EXPECT_TRUE(sel.Choose());
     EXPECT_EQ(sel.chosenKeys().size(), 1u);
+}
+
+TEST(ItemScreens, ThePickDialogIsWorkedByKeyboard) {
+    AppFixture fx;
+    master::Tfrm_wpsel sel;
+    sel.show();
+    sel.Query("6204");
+    EXPECT_EQ(sel.searchBox()->text(), "6204");   // the caller's search shows
+    ASSERT_GT(sel.items().recordCount(), 2);
+    QTableView* view = sel.grid()->view();
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);   // nothing ticked: the current row is picked
+    ASSERT_EQ(sel.result(), QDialog::Accepted);
+    ASSERT_EQ(sel.chosenKeys().size(), 1u);
+    EXPECT_EQ(sel.chosenKeys().front(), sel.items().value(1, sel.items().fieldIndex("ID")).toInt());
+
+    master::Tfrm_wpsel two;
+    two.show();
+    two.Query("6204");
+    QTableView* v2 = two.grid()->view();
+    QTest::keyClick(v2, Qt::Key_Space);   // ticks the first row
+    QTest::keyClick(v2, Qt::Key_Down);
+    QTest::keyClick(v2, Qt::Key_Down);
+    QTest::keyClick(v2, Qt::Key_Space);
+    QTest::keyClick(v2, Qt::Key_Return);   // the ticked rows, not the current one
+    ASSERT_EQ(two.result(), QDialog::Accepted);
+    EXPECT_EQ(two.chosenKeys(), (std::vector<int>{int(two.items().value(0, two.items().fieldIndex("ID")).toInt()),
+                                                  int(two.items().value(2, two.items().fieldIndex("ID")).toInt())}));
 }
 
 TEST(ItemImport, RowRulesWithAFixtureWorkbook) {

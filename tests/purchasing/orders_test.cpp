@@ -53,7 +53,7 @@ TEST(PurchaseOrderStates, ChangesAndTheirRefusals) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(refusal([&]() { RunOrderAction(&fx.conn(), c.order, c.action); }), c.expected);
     }
-    auto state = [&](int id) { return fx.rows("select shzt, isnull(shy,''), isnull(shrq,'无'), djzt, isnull(wcbz,'') from cg_dd where id = " + S(id)).at(0); };
+    auto state = [&](int id) { return fx.rows("select shzt, isnull(shy,''), isnull(convert(varchar(10),shrq,120),'无'), djzt, isnull(wcbz,'') from cg_dd where id = " + S(id)).at(0); };
     std::string approvedOn = data::TKWRTOOL(&fx.conn()).ServerDate().toString("yyyy-MM-dd").toStdString();
     EXPECT_EQ(state(pending), "已审|管理员|" + approvedOn + "|0|");
     EXPECT_EQ(state(open), "已审|管理员|2026-11-25|1|强制完成");

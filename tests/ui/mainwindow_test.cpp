@@ -10,6 +10,9 @@
 #include "ui/tabs.h"
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QTabWidget>
 
 using testsupport::AppFixture;
@@ -57,6 +60,21 @@ TEST(MainWindow, LinksDockIntoTheMainWindowWhenNoWindowIsActive) {
     for (QWidget* t : QApplication::topLevelWidgets()) EXPECT_FALSE(t->isVisible() && t != w.get()) << t->windowTitle().toStdString();
     w.reset();
     EXPECT_EQ(ui::MainTabs(), nullptr);
+}
+
+TEST(MainWindow, F10OpensTheFirstMenu) {
+    AppFixture fx;
+    app::RegisterAllScreens();
+    app::Tfrm_main w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QTest::keyClick(&w, Qt::Key_F10);
+    QAction* active = w.menuBar()->activeAction();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->text(), "基础资料");
+    ASSERT_NE(active->menu(), nullptr);
+    EXPECT_TRUE(active->menu()->isVisible());
+    active->menu()->close();
 }
 
 TEST(MainWindow, CaptionAndStatusBar) {

@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,7 +52,7 @@ Tfrm_wpsel::Tfrm_wpsel(QWidget* parent, const QString& extra) : QDialog(parent),
     auto* l = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("物品编号、物品名称、图号："), this);
-    auto* text = new QLineEdit(this);
+    auto* text = text_ = new QLineEdit(this);
     text->setAccessibleName(label->text());
     label->setBuddy(text);
     auto* query = new QPushButton(QStringLiteral("查询"), this);
@@ -75,6 +76,7 @@ Tfrm_wpsel::Tfrm_wpsel(QWidget* parent, const QString& extra) : QDialog(parent),
     connect(up, &QPushButton::clicked, this, [this]() { Up(); });
     connect(pick, &QPushButton::clicked, this, [this]() { if (Choose()) accept(); });
     connect(grid_, &ui::DataGrid::rowDoubleClicked, this, [this](int row) { Down(row); });
+    grid_->view()->installEventFilter(this);   // ahead of the grid's own Enter handling
     list(QStringLiteral("select * from JC_WPINFO where wp_sjbm='00000'   and isnull(wp_tyf,0)=0 order by wp_no asc"));
 }
 
@@ -86,10 +88,45 @@ void Tfrm_wpsel::list(const QString& sql) {
 }
 
 void Tfrm_wpsel::Query(const QString& text) {
+    if (text_->text() != text) text_->setText(text);   // the caller's search shows in the box
     QString t = text.trimmed();
     QString sql = QStringLiteral("select * from JC_WPINFO where isnull(wp_tyf,0)=0 and isnull(WP_SFXJ,'') = '' ");
     sql += t.isEmpty() ? extra_ : core::ItemSearchCondition(t);
     list(sql + QStringLiteral(" order by wp_no asc"));
+    focusRows();
+}
+
+// found rows take the keyboard: the arrows choose, Enter picks
+void Tfrm_wpsel::focusRows() {
+    if (items_.recordCount() == 0) return;
+    grid_->view()->setFocus();
+    grid_->view()->setCurrentIndex(grid_->view()->model()->index(0, 2));
+}
+
+// Enter in the list picks the ticked rows, or else the current one (a category opens); Space ticks.
+bool Tfrm_wpsel::eventFilter(QObject* o, QEvent* e) {
+    if (o == grid_->view() && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        int row = grid_->view()->currentIndex().isValid() ? grid_->view()->currentIndex().row() : -1;
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+            bool ticked = false;
+            int fc = items_.fieldIndex("wp_chk");
+            for (int r = 0; r < items_.recordCount() && !ticked; ++r) ticked = items_.value(r, fc).toInt() != 0;
+            if (ticked) {
+                if (Choose()) accept();
+            } else {
+                Down(row);
+            }
+            return true;
+        }
+        if (k->key() == Qt::Key_Space && row >= 0) {
+            items_.moveTo(row);
+            items_.setValue("wp_chk", engine::Value::integer(items_.value(row, items_.fieldIndex("wp_chk")).toInt() ? 0 : 1));
+            grid_->view()->viewport()->update();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void Tfrm_wpsel::Down(int row) {
@@ -98,6 +135,7 @@ void Tfrm_wpsel::Down(int row) {
         QString code = data::CellText(items_, row, "WP_CCBM");
         levels_.push_back(code);
         list(QStringLiteral("select * from JC_WPINFO where wp_sjbm=") + SqlText(code) + QStringLiteral(" and isnull(wp_tyf,0)=0 order by wp_no asc"));
+        focusRows();
         return;
     }
     items_.moveTo(row);

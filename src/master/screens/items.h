@@ -99,13 +99,19 @@ public:
     bool Choose();   // false (and a message) when a category is ticked
     std::vector<int> chosenKeys() const { return chosen_; }
     engine::Dataset& items() { return items_; }
+    QLineEdit* searchBox() const { return text_; }
+    ui::DataGrid* grid() const { return grid_; }
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 private:
     void list(const QString& sql);
+    void focusRows();
     engine::Dataset items_;
     QString extra_, lastSql_;
     std::vector<QString> levels_;
     std::vector<int> chosen_;
     ui::DataGrid* grid_;
+    QLineEdit* text_;
 };
 
 // The item spreadsheet import dialog (from the item manager's pop-up menu): names and specifications by item number.
