@@ -243,6 +243,10 @@ const std::vector<NavArea>& NavigationAreas() {
         }}, {"单据管理", {
             scr("其他入库单管理", {"Tfrm_qtrkdlist", "其他入库单管理", "02.01", "tab:其他入库单管理"}),
             scr("其他出库单管理", {"Tfrm_qtckdlist", "其他出库单管理", "02.02", "tab:其他出库单管理"}),
+            scr("调拨单管理", {"Tfrm_tbdlist", "调拨单管理", "02.03", "tab:调拨单管理"}),
+            scr("调换单管理", {"Tfrm_dhdlist", "调换单管理", "", "tab:调换单管理"}),
+            scr("生产报溢单管理", {"Tfrm_pydlist", "生产报溢单管理", "02.06", "tab:生产报溢单管理"}),
+            scr("生产报损单管理", {"Tfrm_psdlist", "生产报损单管理", "02.05", "tab:生产报损单管理"}),
             act("其他出入汇总表", "act_qtcrhzb"),
         }}}},
         {"采购管理", "emblem-downloads", {

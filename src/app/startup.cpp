@@ -14,6 +14,8 @@
 #include "warehouse/screens/closing.h"
 #include "warehouse/screens/otherdocs.h"
 #include "warehouse/screens/stockreports.h"
+#include "warehouse/screens/stockcount.h"
+#include "warehouse/screens/transferdocs.h"
 #include <QScreen>
 
 namespace app {
@@ -25,6 +27,8 @@ void RegisterAllScreens() {
     master::RegisterListScreens();
     warehouse::RegisterOtherDocumentScreens();
     warehouse::RegisterClosingScreens();
+    warehouse::RegisterTransferScreens();
+    warehouse::RegisterStockCountScreens();
     purchasing::RegisterPurchasingScreens();
     production::RegisterRouteScreens();
     production::RegisterTaskOrderScreens();

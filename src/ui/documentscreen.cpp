@@ -47,6 +47,7 @@ DocumentScreen::DocumentScreen(std::unique_ptr<core::DocumentModel> model, const
     setSaver([this]() { return save(); });
     resize(1100, 680);
     auto* l = new QVBoxLayout(this);
+    body_ = l;
     title_ = new QLabel(caption, this);
     title_->setAlignment(Qt::AlignCenter);
     title_->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: #1d2b44; padding: 4px;"));
@@ -64,6 +65,7 @@ DocumentScreen::DocumentScreen(std::unique_ptr<core::DocumentModel> model, const
     grid_->setPickHandler([this](int row, const QString& field) { pickInLine(row, field); });
     grid_->setOpenPickEditors(true);
     grid_->view()->installEventFilter(this);
+    lastGrid_ = grid_;
     connect(grid_, &DataGrid::valueEdited, this, [this](int row, const QString& f) { lineEdited(row, f); });
     l->addWidget(grid_, 1);
     connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -224,6 +226,7 @@ QComboBox* DocumentScreen::bindLookup(const QString& label, const QString& field
             else model_->setHeaderValue(field, engine::Value::integer(key));
         });
         grid_->refresh();
+        for (const auto& g : extras_) g.grid->refresh();
     });
     showers_.push_back([this, c, field]() { c->setCurrentIndex(c->findData(model_->headerInt(field))); });
     return c;
@@ -246,24 +249,27 @@ QLineEdit* DocumentScreen::addPickField(const QString& label, const QString& but
     return e;
 }
 
+QLineEdit* DocumentScreen::addPartnerField(std::function<void(int)> chosen) {
+    QToolButton* pick = nullptr;
+    partner_ = addPickField(QStringLiteral("单位名称："), QStringLiteral("选择单位"), &pick);
+    auto choose = [this, chosen](bool always) {
+        int id = PickPartner(this, always ? QString() : partner_->text().trimmed());
+        if (id <= 0) return;
+        tryRun([&]() {
+            if (chosen) chosen(id);
+            else model_->setHeaderValue(QStringLiteral("DWID"), engine::Value::integer(id));
+        });
+        showInputs();   // the partner's name, and what else the header shows of it
+        if (always) focusNextChild();   // Enter in the name box moves on by itself
+    };
+    connect(pick, &QToolButton::clicked, this, [choose]() { choose(true); });
+    connect(partner_, &QLineEdit::returnPressed, this, [choose]() { choose(false); });
+    showers_.push_back([this]() { partner_->setText(model_->headerText(QStringLiteral("dw_mc"))); });
+    return partner_;
+}
+
 void DocumentScreen::addStandardHeader(const StandardHeader& h) {
-    if (h.partner) {
-        QToolButton* pick = nullptr;
-        partner_ = addPickField(QStringLiteral("单位名称："), QStringLiteral("选择单位"), &pick);
-        auto choose = [this, h](bool always) {
-            int id = PickPartner(this, always ? QString() : partner_->text().trimmed());
-            if (id <= 0) return;
-            tryRun([&]() {
-                if (h.partnerChosen) h.partnerChosen(id);
-                else model_->setHeaderValue(QStringLiteral("DWID"), engine::Value::integer(id));
-            });
-            showInputs();   // the partner's name, and what else the header shows of it
-            if (always) focusNextChild();   // Enter in the name box moves on by itself
-        };
-        connect(pick, &QToolButton::clicked, this, [choose]() { choose(true); });
-        connect(partner_, &QLineEdit::returnPressed, this, [choose]() { choose(false); });
-        showers_.push_back([this]() { partner_->setText(model_->headerText(QStringLiteral("dw_mc"))); });
-    }
+    if (h.partner) addPartnerField(h.partnerChosen);
     date_ = bindDate(QStringLiteral("登记日期："), QStringLiteral("DJRQ"));
     number_ = bindText(QStringLiteral("单据编号："), QStringLiteral("djbh"));
     if (!h.warehouseSql.isEmpty()) warehouse_ = bindLookup(QStringLiteral("仓库名称："), QStringLiteral("ckid"), h.warehouseSql, h.warehouseChosen);
@@ -281,6 +287,7 @@ void DocumentScreen::showHeader() {
     showInputs();
     setMaker(model_->headerText(makerField_));
     grid_->setDataset(&model_->lines());
+    for (const auto& g : extras_) g.grid->setDataset(&model_->lines(g.set));
 }
 
 // ---------- lines ----------
@@ -291,6 +298,87 @@ void DocumentScreen::setLineColumns(const GridColumns& columns) {
 }
 
 void DocumentScreen::setCurrentCell(int row, const QString& field) { grid_->setCurrentCell(row, field); }
+
+DataGrid* DocumentScreen::addLineGrid(int set, const QString& heading, const GridColumns& columns) {
+    auto* label = new QLabel(heading, this);
+    label->setStyleSheet(QStringLiteral("font-weight: bold; padding-top: 4px;"));
+    auto* g = new DataGrid(this);
+    label->setBuddy(g->view());
+    g->setAccessibleName(heading);
+    g->view()->setAccessibleName(heading);
+    g->setEditable(true);
+    g->setSortOnTitleClick(false);
+    g->setOpenPickEditors(true);
+    g->setColumns(columns);
+    for (const auto& c : columns) model_->setFieldTitle(c.field, c.title, set);
+    int at = body_->indexOf(extras_.empty() ? static_cast<QWidget*>(grid_) : extras_.back().grid) + 1;
+    body_->insertWidget(at, label);
+    body_->insertWidget(at + 1, g, 1);
+    extras_.push_back({set, g});
+    const ExtraGrid info{set, g};
+    g->setAppendHandler([this, info]() {
+        model_->appendLine(info.set);
+        info.grid->refresh();
+    });
+    g->setPickHandler([this, info](int row, const QString& field) {
+        if (isItemField(field)) pickItemIn(info, row);
+    });
+    connect(g, &DataGrid::valueEdited, this, [this, info](int row, const QString& f) { lineEditedIn(info, row, f); });
+    g->view()->installEventFilter(this);
+    g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(g->view(), &QWidget::customContextMenuRequested, this, [this, g](const QPoint& p) {
+        QMenu m(this);
+        m.addAction(QStringLiteral("删除"), this, [this, g]() {
+            lastGrid_ = g;
+            deleteLine();
+        });
+        m.addAction(QStringLiteral("字段设置"), this, [this, g]() { ChooseColumns(*g, this); });
+        m.exec(g->view()->viewport()->mapToGlobal(p));
+    });
+    if (model_->lineSetCount() > set) g->setDataset(&model_->lines(set));
+    return g;
+}
+
+DataGrid* DocumentScreen::lineGrid(int set) const {
+    if (set == 0) return grid_;
+    for (const auto& g : extras_)
+        if (g.set == set) return g.grid;
+    return nullptr;
+}
+
+const DocumentScreen::ExtraGrid* DocumentScreen::extraGridOf(QWidget* w) const {
+    for (const auto& g : extras_)
+        if (w && (w == g.grid->view() || g.grid->view()->isAncestorOf(w))) return &g;
+    return nullptr;
+}
+
+void DocumentScreen::pickItemIn(const ExtraGrid& g, int row) {
+    if (row < 0 || !canPickItem()) return;
+    int item = PickItem(this, model_->typedItemText(row, g.set));
+    if (item <= 0 || !tryRun([&]() { model_->fillItem(row, item, g.set); })) return;
+    g.grid->refresh();
+    g.grid->setCurrentCell(row, quantityField_);
+}
+
+void DocumentScreen::lineEditedIn(const ExtraGrid& g, int row, const QString& field) {
+    if (isItemField(field)) {
+        model_->putLineValue(row, model_->itemBinding(g.set).keyField, engine::Value::integer(0), g.set);
+        QString text = model_->typedItemText(row, g.set);
+        if (text.isEmpty()) return;
+        auto found = model_->findItems(text);
+        QTimer::singleShot(0, this, [this, g, row, found]() {
+            if (found.size() == 1 && canPickItem() && tryRun([&]() { model_->fillItem(row, found.front(), g.set); })) {
+                g.grid->refresh();
+                g.grid->setCurrentCell(row, quantityField_);
+            } else if (found.size() != 1) {
+                pickItemIn(g, row);
+            }
+        });
+        return;
+    }
+    tryRun([&]() { model_->lineEdited(row, field, g.set); });
+    g.grid->refresh();
+}
 
 bool DocumentScreen::isItemField(const QString& field) const {
     for (const QString& f : model_->itemBinding().typedFields)
@@ -304,6 +392,13 @@ void DocumentScreen::appendLine() {
 }
 
 void DocumentScreen::deleteLine() {
+    if (const ExtraGrid* g = extraGridOf(lastGrid_ ? lastGrid_->view() : nullptr)) {
+        int row = g->grid->currentRow();
+        if (row < 0 || model_->lineCount(g->set) == 0) return;
+        model_->removeLine(row, g->set);
+        g->grid->refresh();
+        return;
+    }
     int row = grid_->currentRow();
     if (row < 0 || model_->lineCount() == 0) return;
     QString refusal = model_->lineRemovalRefusal(row);
@@ -340,9 +435,12 @@ void DocumentScreen::lineEdited(int row, const QString& field) {
         QString text = model_->typedItemText(row);
         if (text.isEmpty()) return;
         auto found = model_->findItems(text);
-        // the grid is inside its commit: fill or pick once it has finished
-        if (found.size() == 1 && canPickItem())
-            QTimer::singleShot(0, this, [this, row, id = found.front()]() { fillPickedItem(row, id); });
+        // the grid is inside its commit: fill or pick once it has finished (a window that first
+        // wants its warehouse says so then, not from inside the commit)
+        if (found.size() == 1)
+            QTimer::singleShot(0, this, [this, row, id = found.front()]() {
+                if (canPickItem()) fillPickedItem(row, id);
+            });
         else
             QTimer::singleShot(0, this, [this, row]() { pickItemFor(row); });
         return;
@@ -352,6 +450,19 @@ void DocumentScreen::lineEdited(int row, const QString& field) {
 }
 
 bool DocumentScreen::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn) {
+        if (o == grid_->view()) lastGrid_ = grid_;
+        else if (const ExtraGrid* g = extraGridOf(qobject_cast<QWidget*>(o))) lastGrid_ = g->grid;
+    }
+    if (const ExtraGrid* g = extraGridOf(qobject_cast<QWidget*>(o)); g && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        bool pickKey = k->key() == Qt::Key_F2 || ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier));
+        QModelIndex i = g->grid->view()->currentIndex();
+        if (pickKey && i.isValid() && i.column() < static_cast<int>(g->grid->columns().size()) && g->grid->columns()[i.column()].pick) {
+            if (isItemField(g->grid->columns()[i.column()].field)) pickItemIn(*g, i.row());
+            return true;
+        }
+    }
     if (o == grid_->view() && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         bool pickKey = k->key() == Qt::Key_F2 || ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier));
@@ -381,6 +492,8 @@ void DocumentScreen::keyPressEvent(QKeyEvent* e) {
         QWidget* f = focusWidget();
         if (f && (f == grid_->view() || grid_->view()->isAncestorOf(f))) {
             grid_->enterNext();
+        } else if (const ExtraGrid* g = extraGridOf(f)) {
+            g->grid->enterNext();
         } else if (f && !fields_.empty() && (f == fields_.back() || fields_.back()->isAncestorOf(f))) {
             // from the last header input straight into the lines
             if (model_->lineCount() == 0) appendLine();
@@ -419,6 +532,7 @@ void DocumentScreen::orderTabs() {
             if (QLayoutItem* item = header_->itemAtPosition(r, c)) add(item->widget());
     for (int i = 0; i < band_->count(); ++i) add(band_->itemAt(i)->widget());
     chain.push_back(grid_->view());
+    for (const auto& g : extras_) chain.push_back(g.grid->view());
     for (int i = 0; i < buttons_->count(); ++i) add(buttons_->itemAt(i)->widget());
     for (size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
     (model_->isNew() && chain.size() > 1 ? chain.front() : grid_->view())->setFocus();
@@ -437,8 +551,10 @@ bool DocumentScreen::isModified() const { return EditDialog::isModified() || mod
 
 bool DocumentScreen::save() {
     grid_->commitEditor();
+    for (const auto& g : extras_) g.grid->commitEditor();
     model_->lines().setFilter(std::string());
     grid_->refresh();
+    for (const auto& g : extras_) g.grid->refresh();
     TKWRTOOL::ShowWait(waitText_);
     try {
         savedId_ = model_->save();
@@ -462,8 +578,15 @@ ReportData DocumentScreen::reportData() {
     return d;
 }
 
-void DocumentScreen::restoreLayout() { RestoreGridLayout(objectName(), *grid_); }
-void DocumentScreen::storeLayout() { SaveGridLayout(objectName(), *grid_); }
+void DocumentScreen::restoreLayout() {
+    RestoreGridLayout(objectName(), *grid_);
+    for (const auto& g : extras_) RestoreGridLayout(objectName() + QString::number(g.set + 1), *g.grid);
+}
+
+void DocumentScreen::storeLayout() {
+    SaveGridLayout(objectName(), *grid_);
+    for (const auto& g : extras_) SaveGridLayout(objectName() + QString::number(g.set + 1), *g.grid);
+}
 
 void DocumentScreen::done(int r) {
     storeLayout();

@@ -23,6 +23,7 @@ class QLineEdit;
 class QShowEvent;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace ui {
 
@@ -72,6 +73,9 @@ public:
     // A list of (key, name) rows; the key is stored, the name shown.
     QComboBox* bindLookup(const QString& label, const QString& field, const QString& sql, std::function<void(int key)> chosen);
     void addStandardHeader(const StandardHeader& h);
+    // "单位名称：" with "..." (the partner register in pick mode; Enter in the box takes the only
+    // match of its text): the chosen partner goes to `chosen` (the model's DWID by default).
+    QLineEdit* addPartnerField(std::function<void(int)> chosen = {});
     // The bound inputs show the model's header (after a load: the lines too).
     void showHeader();
     void showInputs();
@@ -91,6 +95,12 @@ public:
     void setLineEndField(const QString& field) { grid_->setLineEndField(field); }
     // The line grid's current cell.
     void setCurrentCell(int row, const QString& field);
+    // A further line grid, below the first, over the model's line set `set` (a document whose
+    // lines are of two kinds, such as goods out and goods in), under a heading: it picks, resolves
+    // typed items, runs the rules, appends and deletes lines ("删行" works in the grid last used)
+    // like the first; its layout is stored under the window's name followed by the set + 1.
+    DataGrid* addLineGrid(int set, const QString& heading, const GridColumns& columns);
+    DataGrid* lineGrid(int set) const;
 
     // A button of the window (before "关闭", which stays last).
     QPushButton* addButton(const QString& text, std::function<void()> f);
@@ -155,6 +165,11 @@ protected:
 
 private:
     void placeField(const QString& label, QWidget* w, int span);
+    struct ExtraGrid { int set; DataGrid* grid; };
+    // the item pick and the typed item of a further grid's line
+    void pickItemIn(const ExtraGrid& g, int row);
+    void lineEditedIn(const ExtraGrid& g, int row, const QString& field);
+    const ExtraGrid* extraGridOf(QWidget* w) const;
     void orderTabs();
     bool isItemField(const QString& field) const;
 
@@ -167,6 +182,9 @@ private:
     QHBoxLayout* buttons_;
     QHBoxLayout* footer_;
     DataGrid* grid_;
+    std::vector<ExtraGrid> extras_;
+    DataGrid* lastGrid_ = nullptr;   // the line grid the user worked in last
+    QVBoxLayout* body_;
     QLabel* title_;
     QLabel* maker_;
     QLabel* unitTotals_;

@@ -5,6 +5,8 @@
 #include "data/apperror.h"
 #include "data/session.h"
 #include "data/sqlliteral.h"
+#include "warehouse/transferdocs.h"
+#include <algorithm>
 
 using core::Col;
 using data::SqlText;
@@ -124,20 +126,10 @@ void tdbjl::DeleteLines() {
 void tdbjl::RebuildPartnerStock() {
     // lines a re-save dropped must not leave stock negative where the warehouse forbids it
     if (!deleted_.empty()) {
-        QString message;
-        for (auto& l : deleted_) {
-            int store = l->Int(QStringLiteral("sub_ckid")), item = l->Int(QStringLiteral("sub_wpid"));
-            if (QueryInt(QStringLiteral("select count(*) from jc_ckinfo where id = ") + n(store) + QStringLiteral(" and isnull(ck_yxfs,0)=0")) == 0) continue;
-            double q = StockQty(conn_, store, item);
-            if (q < 0) {
-                engine::Dataset info;
-                tool_.OpenSql(info, QStringLiteral("select b.CK_MC, a.wp_no, a.wp_mc from jc_wpinfo a, jc_ckinfo b where a.id = ") + n(item) + QStringLiteral(" and b.id = ") + n(store));
-                if (info.recordCount())
-                    message += QStringLiteral("(") + data::fromStd(info.value(0, 0).toString()) + QLatin1Char(',') + data::fromStd(info.value(0, 1).toString()) +
-                               QLatin1Char(',') + data::fromStd(info.value(0, 2).toString()) + QStringLiteral(", 实际库存数量:") + QString::number(q) + QLatin1Char(')');
-            }
-        }
+        std::vector<std::pair<int, int>> dropped;
+        for (auto& l : deleted_) dropped.emplace_back(l->Int(QStringLiteral("sub_ckid")), l->Int(QStringLiteral("sub_wpid")));
         deleted_.clear();
+        QString message = NegativeStockList(conn_, dropped);
         if (!message.isEmpty()) Fail(QStringLiteral("不允许出现负数，") + message);
     }
     int type = Type();
@@ -314,6 +306,13 @@ void DeleteDocumentFromList(engine::Connection* c, int id) {
         throw data::AppError(QStringLiteral("错误:与生产工序关联的不能删除"));
     if (h.Int(QStringLiteral("nf")) != data::CurrentSession().LoginYear)
         throw data::AppError(QStringLiteral("错误:只能删除登录年度（%1年）的单据").arg(data::CurrentSession().LoginYear));
+    // one document of a transfer or an exchange: the whole transfer or exchange goes
+    if (h.Type() == 501 || h.Type() == 502 || h.Type() == 701) {
+        if (h.Type() == 701) DeleteExchangeOfDocument(*c, id);
+        else DeleteTransferOfDocument(*c, id);
+        scope.commit();
+        return;
+    }
     h.DeleteMode = QStringLiteral("删除");
     h.Delete();
     scope.commit();
@@ -329,6 +328,27 @@ QString DocumentLabel(engine::Connection* c, int id) {
 }
 
 // ---------- stock and cost ----------
+
+QString NegativeStockList(engine::Connection* c, const std::vector<std::pair<int, int>>& storeItems) {
+    data::TKWRTOOL tool(c);
+    QString message;
+    std::vector<std::pair<int, int>> seen;
+    for (const auto& si : storeItems) {
+        if (std::find(seen.begin(), seen.end(), si) != seen.end()) continue;
+        seen.push_back(si);
+        auto [store, item] = si;
+        if (tool.ScalarInt(QStringLiteral("select count(*) from jc_ckinfo where id = ") + n(store) + QStringLiteral(" and isnull(ck_yxfs,0)=0")) == 0) continue;
+        double q = StockQty(c, store, item);
+        if (q >= 0) continue;
+        engine::Dataset info;
+        tool.OpenSql(info, QStringLiteral("select b.CK_MC, a.wp_no, a.wp_mc from jc_wpinfo a, jc_ckinfo b where a.id = ") + n(item) + QStringLiteral(" and b.id = ") + n(store));
+        if (info.recordCount())
+            message += QStringLiteral("(") + data::fromStd(info.value(0, 0).toString()) + QLatin1Char(',') + data::fromStd(info.value(0, 1).toString()) +
+                       QLatin1Char(',') + data::fromStd(info.value(0, 2).toString()) + QStringLiteral(", 实际库存数量:") + QString::number(q) + QLatin1Char(')');
+    }
+    return message;
+}
+
 
 double StockQty(engine::Connection* c, int warehouse, int item, const QString& batch) {
     data::TKWRTOOL tool(c);

@@ -86,11 +86,16 @@ private:
 
 // A whole document deleted by an operator from a list (the business history, the management lists):
 // the right "01.10", documents of the login year only, never a document that a production line or a
-// processing card generates; then the store's interactive delete (closed months, negative stock).
+// processing card generates; one document of a transfer (501/502) or an exchange (701) deletes the
+// whole transfer or exchange; then the store's interactive delete (closed months, negative stock).
 // One transaction (or the caller's); refusals raise "错误:" + text and leave the document.
 void DeleteDocumentFromList(engine::Connection* c, int id);
 // How a confirmation names a document: "单据编号（单据类型）".
 QString DocumentLabel(engine::Connection* c, int id);
+
+// The (warehouse, item) pairs whose stock is below zero in a warehouse that forbids it, as the
+// refusal lists them: "(仓库,物品编号,物品名称, 实际库存数量:n)" each; empty when none is.
+QString NegativeStockList(engine::Connection* c, const std::vector<std::pair<int, int>>& storeItems);
 
 // Stock of an item in a warehouse over the documents of the login year (one batch, or all when blank).
 double StockQty(engine::Connection* c, int warehouse, int item, const QString& batch = QString());

@@ -55,6 +55,21 @@ const DocumentKind* FindDocumentKind(const QString& id) {
     return nullptr;
 }
 
+core::GridColumns ListLineColumns(const DocumentKind& kind) {
+    core::GridColumns out;
+    for (const auto& c : kind.columns) {
+        QString f = c.field.toLower();
+        if (f.startsWith(QLatin1String("wp_")) || f == QLatin1String("sub_scph") || f == QLatin1String("sub_wpsl") || f == QLatin1String("sub_wpdj") ||
+            f == QLatin1String("sub_wpje")) {
+            core::GridColumn l = c;
+            l.readOnly = true;
+            l.pick = false;
+            out.push_back(l);
+        }
+    }
+    return out;
+}
+
 // ---------- the document ----------
 
 StockDocument::StockDocument(engine::Connection* c, const DocumentKind& kind) : DocumentModel(c), kind_(kind) {
@@ -87,7 +102,7 @@ void StockDocument::initNew() {
 }
 
 void StockDocument::initLine(int row, int set) {
-    if (set == 0) putLineValue(row, QStringLiteral("sub_wpsl"), engine::Value::real(0));
+    putLineValue(row, QStringLiteral("sub_wpsl"), engine::Value::real(0), set);
     setModified(true);
 }
 
@@ -108,11 +123,10 @@ void StockDocument::setDate(const QDate& d) {
     setHeaderValue(QStringLiteral("DJRQ"), engine::Value::text(d.toString(QStringLiteral("yyyy-MM-dd")).toStdString()));
 }
 
-void StockDocument::refreshStock() {
-    engine::Dataset& d = lines();
+void StockDocument::refreshStockOf(int set, int store) {
+    engine::Dataset& d = lines(set);
     int fk = d.fieldIndex("kcs"), fi = d.fieldIndex("sub_wpid");
     if (fk < 0 || fi < 0) return;
-    int store = warehouse();
     bool was = isModified();
     int pos = d.position();
     for (int r = 0; r < d.recordCount(); ++r) {

@@ -52,6 +52,9 @@ struct DocumentKind {
 const DocumentKind& OtherReceiptKind();
 const DocumentKind& OtherIssueKind();
 const DocumentKind* FindDocumentKind(const QString& id);
+// What a management list shows of a kind's lines: its item, batch, quantity, price and amount
+// columns, read-only.
+core::GridColumns ListLineColumns(const DocumentKind& kind);
 
 class StockDocument : public core::DocumentModel {
 public:
@@ -69,7 +72,9 @@ public:
     void setKind(const QString& fjsm) { setHeaderValue(QStringLiteral("fjsm"), engine::Value::text(data::toStd(fjsm))); }
     void setDate(const QDate& d);
     // The stock column "kcs" of every line in the document's warehouse (login year, all batches).
-    void refreshStock();
+    void refreshStock() { refreshStockOf(0, warehouse()); }
+    // The same for the lines of one set in a given warehouse (a document with a grid per warehouse).
+    void refreshStockOf(int set, int store);
     QString lineRemovalRefusal(int row, int set = 0) const override;
 
 protected:

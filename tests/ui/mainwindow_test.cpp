@@ -98,8 +98,8 @@ TEST(Entries, RightsAreCheckedBeforeAnyScreen) {
     EXPECT_TRUE(app::OpenScreen({"Tfrm_test_probe", "探针", "01.07", "modal"}, &w, w.pages()));
     EXPECT_EQ(opened, 1);
     // entries whose screens are not built yet say so
-    EXPECT_FALSE(app::RunAction("act_tbd", &w, w.pages()));
-    EXPECT_EQ(fx.prompter.told.last(), "「调拨单」尚未提供");
+    EXPECT_FALSE(app::RunAction("act_jnd", &w, w.pages()));
+    EXPECT_EQ(fx.prompter.told.last(), "「检验单管理」尚未提供");
     // every action of the table names a screen, and the menus name only known actions
     for (const auto& m : app::Menus())
         for (const auto& e : m.items)

@@ -225,16 +225,7 @@ ui::DocumentListSpec listSpec(bool receipts) {
     s.linesSql = QStringLiteral("select a.*,b.wp_no,b.wp_mc,b.wp_xh,b.wp_gg,b.wp_jldw from dbjlsub a left join jc_wpinfo b on a.sub_wpid=b.id where a.sub_id=:id order by a.autoid");
     s.headerColumns = {{"djbh", "单据编号", 130}, {"DJRQ", "登记日期", 90}, {"djmc", "单据类型", 90}, {"fjsm", "类型", 80}, {"dw_mc", "单位名称", 160},
                        {"ck_mc", "仓库", 90}, {"bz", "备注", 150}, {"zdr", "制单员", 70}};
-    for (const auto& c : k.columns) {
-        QString f = c.field.toLower();
-        if (f.startsWith(QLatin1String("wp_")) || f == QLatin1String("sub_scph") || f == QLatin1String("sub_wpsl") || f == QLatin1String("sub_wpdj") ||
-            f == QLatin1String("sub_wpje")) {
-            ui::GridColumn l = c;
-            l.readOnly = true;
-            l.pick = false;
-            s.lineColumns.push_back(l);
-        }
-    }
+    s.lineColumns = ListLineColumns(k);
     s.newRight = QString::fromUtf8(k.right);
     s.create = [receipts](QWidget* p) { return receipts ? OpenOtherReceipt(p) : OpenOtherIssue(p); };
     s.open = [receipts](QWidget* p, int id, int) {
