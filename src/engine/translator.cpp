@@ -506,7 +506,8 @@ private:
         }
         if (e.kind == Expr::Null) return "NULL";
         // a bound literal converts into the column when the statement runs, as a parameter does
-        if (liftable(e) && (e.kind == Expr::String || col.kind == SqlType::Decimal))
+        // (a date's text is converted here: an empty one is a date when written, no date when run)
+        if (liftable(e) && ((e.kind == Expr::String && col.kind == SqlType::Text) || col.kind == SqlType::Decimal))
             return storedText(placeholder(e, true), SqlType::of(SqlType::Unknown), col, false);
         if (e.kind == Expr::Number || e.kind == Expr::String) {
             try {
