@@ -181,7 +181,7 @@ void TRecord::WriteRow() {
         if (def_.kind == Key::ProgramId)
             values_[k] = QueryInt(QStringLiteral(" select isnull(max(") + def_.key + QStringLiteral("),0)+1 from ") + def_.table);
         tool_.ExecSql(InsertStatement());
-        if (def_.kind == Key::Identity) values_[k] = QueryInt(QStringLiteral(" select  max(") + def_.key + QStringLiteral(") from ") + def_.table);
+        if (def_.kind == Key::Identity) values_[k] = static_cast<int>(conn_->lastIdentity());   // the key the insert gave
         IsNew = 0;
         isLoaded_ = true;
     }
