@@ -36,11 +36,19 @@ public:
     virtual bool currentIsMaster() const = 0;
 };
 
+// The SQL a statement is translated into: the embedded engine's, or the PostgreSQL server's.
+enum class Dialect { Sqlite, Postgres };
+
 // Throws SqlError with the server's wording on syntax errors.
-Translation translate(const std::string& tsql, SchemaLookup& schema);
+Translation translate(const std::string& tsql, SchemaLookup& schema, Dialect dialect = Dialect::Sqlite);
 
 // Quotes an identifier for the engine when it needs quoting.
 std::string engineIdent(const std::string& name);
+
+// PostgreSQL: a name as the server keeps it (lower case, always quoted, so that no keyword clashes).
+std::string pgIdent(const std::string& name);
+// PostgreSQL: the column type that stores a declared type (texts compare without regard to case).
+std::string pgColumnType(const std::string& declared);
 
 // A text literal for the engine (single quotes doubled).
 std::string engineString(std::string_view text);
