@@ -98,13 +98,6 @@ void CompleteFirstStart(const std::string& dir, const std::string& templateFile)
 }
 
 void InstallFirstStart() {
-    // a new PostgreSQL server gets the program's master tables (its account sets come from the window)
-    engine::Connection::setCatalogInitializer([](engine::Connection& m) {
-        std::string sql = MasterTablesSql();
-        size_t go = sql.find("\nGO\n");
-        if (!hasTable(m, "MYCWZT")) m.execute(sql.substr(0, go));
-        if (!hasTable(m, "his_file")) m.execute(sql.substr(go + 4));
-    });
     const std::string templateFile = engine::programDirectory() + "YSTPLBASE";
     engine::Server::setInitializer([templateFile](engine::Server& s) {
         if (isDefaultServer(s.directory())) completeReporting(s.directory(), templateFile);

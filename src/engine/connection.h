@@ -82,9 +82,6 @@ public:
     bool inTransaction() const { return trancount_ > 0; }
     int transactionCount() const { return trancount_; }
 
-    // Called once on a connection to master when a PostgreSQL server's catalog has just been made.
-    static void setCatalogInitializer(std::function<void(Connection& master)> init);
-
     // Native procedures answer EXEC by name.
     static void registerProcedure(const std::string& name, Procedure proc);
 

@@ -7,7 +7,6 @@
 #include <sqlite3.h>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -94,22 +93,11 @@ std::string connectionStringOf(const PgAddress& a, const std::string& database) 
            ";Data Source=pg:" + a.host + ":" + std::to_string(a.port);
 }
 
-std::mutex gInitMu;
-std::function<void(Connection&)>& catalogInitializer() {
-    static std::function<void(Connection&)> init;
-    return init;
-}
-
 } // namespace
-
-void Connection::setCatalogInitializer(std::function<void(Connection&)> init) {
-    std::lock_guard<std::mutex> g(gInitMu);
-    catalogInitializer() = std::move(init);
-}
 
 void Connection::openPg(const std::string& name) {
     const PgAddress& a = *pgAddress_;
-    bool master = equalsNoCase(name, kCatalog), made = false;
+    bool master = equalsNoCase(name, kCatalog);
     if (master) {
         // the server's catalog database is made on the first connection
         try {
@@ -119,7 +107,7 @@ void Connection::openPg(const std::string& name) {
             {
                 PgSession admin(a, "postgres", true);
                 PgResult r = admin.tryRun("CREATE DATABASE " + pgIdent(pgDatabaseName(a, kCatalog)), {});
-                made = PQresultStatus(r.get()) == PGRES_COMMAND_OK;   // else made by another client at the same moment
+                (void)r;   // a failure: another client made it at the same moment
             }
             pg_ = std::make_unique<PgSession>(a, kCatalog);
         }
@@ -133,14 +121,6 @@ void Connection::openPg(const std::string& name) {
     sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     database_ = master ? std::string(kCatalog) : name;
     schema_ = std::make_unique<SchemaCache>([this](const std::string& schema, const std::string& n) { return pgTable(*pg_, schema, n); });
-    if (made) {
-        std::function<void(Connection&)> init;
-        {
-            std::lock_guard<std::mutex> g(gInitMu);
-            init = catalogInitializer();
-        }
-        if (init) init(*this);
-    }
 }
 
 PgSession& Connection::pgMaster() {

@@ -165,7 +165,8 @@ PgSession::PgSession(const PgAddress& a, const std::string& database, bool asIs)
         throw SqlError("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied. (" + m + ")", 17);
     }
     PQsetErrorVerbosity(conn_, PQERRORS_DEFAULT);
-    exec("SET DateStyle = 'ISO, YMD'; SET client_min_messages = warning; SET extra_float_digits = 1");
+    // groups come out in the order of their keys, as the program's reports expect of the server
+    exec("SET DateStyle = 'ISO, YMD'; SET client_min_messages = warning; SET extra_float_digits = 1; SET enable_hashagg = off");
 }
 
 PgSession::~PgSession() { if (conn_) PQfinish(conn_); }
