@@ -458,18 +458,18 @@ void Connection::restorePg(const sql::Statement& st) {
                            "'. Use RESTORE FILELISTONLY to list the logical file names.", 3234);
     std::string name = existing.empty() ? st.database : existing;
     if (equalsNoCase(database_, name)) throw SqlError("Exclusive access could not be obtained because the database is in use.", 3101);
-    if (!existing.empty()) {
-        PgSession& m = pgMaster();
-        PgResult r = m.tryRun("DROP DATABASE IF EXISTS " + pgIdent(pgDatabaseName(*pgAddress_, name)), {});
-        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-            throw SqlError("Exclusive access could not be obtained because the database is in use.", 3101);
-        m.run("DELETE FROM sysdatabases WHERE name = $1", {Value::text(name)});
-    }
-    createDatabasePg(name);
+    // the backup is loaded into a database of its own, which takes the place of the old one at the end
+    PgSession& m = pgMaster();
+    const std::string physical = pgDatabaseName(*pgAddress_, name), staging = physical + "$restore";
+    auto inUse = [&]() { return m.run("SELECT count(*) FROM pg_stat_activity WHERE datname = $1", {Value::text(physical)}).text(0, 0) != "0"; };
+    if (!existing.empty() && inUse()) throw SqlError("Exclusive access could not be obtained because the database is in use.", 3101);
+    m.tryRun("DROP DATABASE IF EXISTS " + pgIdent(staging) + " WITH (FORCE)", {});
+    m.run("CREATE DATABASE " + pgIdent(staging), {});
+    auto dropStaging = [&]() { m.tryRun("DROP DATABASE IF EXISTS " + pgIdent(staging) + " WITH (FORCE)", {}); };
     try {
         SqliteHandle src(file, SQLITE_OPEN_READONLY, "Cannot open backup device", 3201);
         Connection dst;
-        dst.open(connectionStringOf(*pgAddress_, name));
+        dst.open(connectionStringOf(*pgAddress_, name + "$restore"));
         SchemaCache files(src.h);
         sqlite3_stmt* q = nullptr;
         sqlite3_prepare_v2(src.h, "SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' AND name <> '_backup_header' "
@@ -549,9 +549,20 @@ void Connection::restorePg(const sql::Statement& st) {
         }
         dst.commit();
     } catch (const SqlError& e) {
-        try { dropDatabasePg(name); } catch (const SqlError&) {}
+        dropStaging();
         throw SqlError(std::string("RESTORE DATABASE is terminating abnormally. ") + e.what(), 3013);
     }
+    if (!existing.empty()) {
+        PgResult r = m.tryRun("DROP DATABASE IF EXISTS " + pgIdent(physical), {});
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
+            dropStaging();
+            throw SqlError("Exclusive access could not be obtained because the database is in use.", 3101);
+        }
+    }
+    m.run("ALTER DATABASE " + pgIdent(staging) + " RENAME TO " + pgIdent(physical), {});
+    if (existing.empty())
+        m.run("INSERT INTO sysdatabases (name, logical_data, logical_log) VALUES ($1, $2, $3)",
+              {Value::text(name), Value::text(h.logicalData), Value::text(h.logicalLog)});
 }
 
 } // namespace engine
