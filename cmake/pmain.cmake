@@ -36,6 +36,6 @@ function(pmain_test_on_server name)
     set(T_FILTER "*")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "pg." TEST_FILTER "${T_FILTER}"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PMAIN_TEST_PG=${CMAKE_BINARY_DIR}/pgcluster"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "PMAIN_TEST_PG=set:${CMAKE_BINARY_DIR}/pgcluster"
                FIXTURES_REQUIRED pg LABELS pg)
 endfunction()

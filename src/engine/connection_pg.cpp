@@ -491,6 +491,9 @@ void Connection::restorePg(const sql::Statement& st) {
             for (auto& c : t.columns) if (equalsNoCase(c.declared, "integer")) c.declared = "int";
             dst.execute(createTableText(t));
             std::vector<std::vector<Value>> rows;
+            std::string cols;
+            for (auto& c : t.columns) { if (!cols.empty()) cols += ", "; cols += pgIdent(c.name); }
+            const std::string copy = "COPY " + pgIdent(it.name) + " (" + cols + ") FROM STDIN";
             std::string select = "SELECT * FROM " + engineIdent(it.name);
             sqlite3_stmt* r = nullptr;
             sqlite3_prepare_v2(src.h, select.c_str(), -1, &r, nullptr);
@@ -509,11 +512,10 @@ void Connection::restorePg(const sql::Statement& st) {
                     }
                 }
                 rows.push_back(std::move(row));
+                if (rows.size() >= 20000) { dst.pg_->copyIn(copy, rows); rows.clear(); }
             }
             sqlite3_finalize(r);
-            std::string cols;
-            for (auto& c : t.columns) { if (!cols.empty()) cols += ", "; cols += pgIdent(c.name); }
-            if (!rows.empty()) dst.pg_->copyIn("COPY " + pgIdent(it.name) + " (" + cols + ") FROM STDIN", rows);
+            if (!rows.empty()) dst.pg_->copyIn(copy, rows);
             if (t.hasIdentity && t.primaryKey().size() == 1) {
                 // identities go on from the largest key ever given
                 long long seq = 0;

@@ -132,8 +132,9 @@ TEST(Backup, MovesAnAccountSetBetweenTheServers) {
                   "create view v_flagged as select name, amount from t where flag = 1");
         c.execute("insert into t(name, amount, day, flag) values ('轴承''6204', 1.25, '2025-2-3', 1)");
         c.execute("insert into t(name, amount, day, flag) values ('tab\tand\nline', null, '2025-02-03 10:20:30', 0)");
-        c.execute("insert into t(name, amount, day, flag) values ('back\\slash', -3, null, 1)");
+        c.execute("insert into t(name, amount, day, flag) values ('gone', -3, null, 1)");
         c.execute("delete from t where id = 3");
+        c.execute("insert into t(name, amount, day, flag) values ('back\\slash', -3, null, 1)");
         c.execute("insert into t(name, amount, day, flag) values ('后来', 0.5, '2025-12-31', 1)");
         before = rows(c, kSelect);
         view = rows(c, "select * from v_flagged order by name");
@@ -148,7 +149,7 @@ TEST(Backup, MovesAnAccountSetBetweenTheServers) {
         EXPECT_EQ(rows(c, "select * from v_flagged order by name"), view);
         EXPECT_EQ(rows(c, "select count(*) from t where name = 'BACK\\SLASH'"), V{"1"});
         c.execute("insert into t(name) values ('next')");   // identities go on after the largest ever given
-        EXPECT_EQ(rows(c, "select max(id) from t"), V{"5"});
+        EXPECT_EQ(rows(c, "select max(id) from t"), V{"6"});
         before = rows(c, kSelect);
     }
     std::string back = folder.path() + "/back.bak";
@@ -159,7 +160,7 @@ TEST(Backup, MovesAnAccountSetBetweenTheServers) {
     EXPECT_EQ(rows(c, kSelect), before);
     EXPECT_EQ(rows(c, "select * from v_flagged order by name"), view);
     c.execute("insert into t(name) values ('again')");
-    EXPECT_EQ(rows(c, "select max(id) from t"), V{"6"});
+    EXPECT_EQ(rows(c, "select max(id) from t"), V{"7"});
 }
 
 TEST(Server, MissingDirectoryBecomesAnEmptyServer) {
