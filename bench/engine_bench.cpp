@@ -1,6 +1,8 @@
 // Engine benchmark.
 //  (a) the program's statement shapes through the engine against the same statements written by hand
 //      for SQLite and run on a bare prepared statement: the ratio of the two, in one run;
+//  (a2) the same shapes issued as the program issues them, with fresh literals in every call, against
+//      hand-written statements with bound parameters;
 //  (b) a 100,000-row, 25-column stock-line result opened into a dataset against a bare sqlite3_step
 //      loop over the same query, then client-side filters and sorts.
 // Data: a new account set from NEWTPLBASE with 20,000 items, 50,000 documents and 200,000 lines.
@@ -8,6 +10,7 @@
 #include "engine/dataset.h"
 #include <sqlite3.h>
 #include <algorithm>
+#include <cstdarg>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -143,6 +146,69 @@ const Pair kStatements[] = {
      "select djrq,djbh,djmc,round(sub_wpsl*sub_fg,4) as sl from view_crjl where nf = 2026 and djrq<='2026-03-31' and sub_wpid = 4321 order by sub_djrq asc"},
 };
 
+
+// The program's statements as it sends them: values pasted into the text, new in every call. Each has
+// the hand-written statement with bound parameters that does the same, and binds the same values.
+struct Fresh {
+    const char* name;
+    std::string (*tsql)(int k);
+    const char* sqlite;
+    void (*bind)(sqlite3_stmt* st, int k);
+};
+
+std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* f, ...) {
+    char buf[1024];
+    va_list ap;
+    va_start(ap, f);
+    std::vsnprintf(buf, sizeof buf, f, ap);
+    va_end(ap);
+    return buf;
+}
+int item(int k) { return 1 + (k * 7919) % 20000; }
+int doc(int k) { return 1 + (k * 104729) % 50000; }
+std::string itemNo(int k) { return fmt("w%05d", item(k)); }
+void bindText(sqlite3_stmt* st, int i, const std::string& s) { sqlite3_bind_text(st, i, s.c_str(), -1, SQLITE_TRANSIENT); }
+
+const Fresh kFresh[] = {
+    {"stock of an item in a store",
+     [](int k) { return fmt("select sum(sub_fg*sub_wpsl) from dbjlsub where sub_id in (select id from dbjl where nf = %d) and sub_wpid= %d and sub_ckid = %d", 2025 + k % 2, item(k), 1 + k % 5); },
+     "select round(sum(sub_fg*sub_wpsl),4) from dbjlsub where sub_id in (select id from dbjl where nf = ?1) and sub_wpid= ?2 and sub_ckid = ?3",
+     [](sqlite3_stmt* st, int k) { sqlite3_bind_int(st, 1, 2025 + k % 2); sqlite3_bind_int(st, 2, item(k)); sqlite3_bind_int(st, 3, 1 + k % 5); }},
+    {"documents of a month",
+     [](int k) { return fmt("select count(*) from dbjl where djlx = %d and year(djrq) = '2026' and MONTH(DJRQ) = '%d'", k % 2 ? 21 : 11, 1 + k % 12); },
+     "select count(*) from dbjl where djlx = ?1 and CAST(strftime('%Y',djrq) AS INTEGER) = ?2 and CAST(strftime('%m',djrq) AS INTEGER) = ?3",
+     [](sqlite3_stmt* st, int k) { sqlite3_bind_int(st, 1, k % 2 ? 21 : 11); sqlite3_bind_int(st, 2, 2026); sqlite3_bind_int(st, 3, 1 + k % 12); }},
+    {"items of a class",
+     [](int k) { return fmt(" select  * ,   ltrim(rtrim(wp_mc))+ltrim(rtrim(wp_gg))  as mcgg from JC_WPINFO     where wp_sjbm='%05d'  order by wp_no asc ", 1 + k % 40); },
+     "select *, ltrim(rtrim(wp_mc))||ltrim(rtrim(wp_gg)) as mcgg from JC_WPINFO where wp_sjbm=?1 order by wp_no asc",
+     [](sqlite3_stmt* st, int k) { bindText(st, 1, fmt("%05d", 1 + k % 40)); }},
+    {"lines of a document",
+     [](int k) { return fmt("select a.*,b.wp_no,b.wp_mc,b.wp_xh,b.wp_gg,b.wp_jldw,b.wp_fzdw from dbjlsub a left join jc_wpinfo b on a.sub_wpid=b.id where a.sub_id=%d", doc(k)); },
+     "select a.*,b.wp_no,b.wp_mc,b.wp_xh,b.wp_gg,b.wp_jldw,b.wp_fzdw from dbjlsub a left join jc_wpinfo b on a.sub_wpid=b.id where a.sub_id=?1",
+     [](sqlite3_stmt* st, int k) { sqlite3_bind_int(st, 1, doc(k)); }},
+    {"documents between dates",
+     [](int k) { return fmt("select count(*) from dbjl where djrq >= '2026-%d-1' and djrq <= '2026-%02d-28'", 1 + k % 12, 1 + k % 12); },
+     "select count(*) from dbjl where djrq >= ?1 and djrq <= ?2",
+     [](sqlite3_stmt* st, int k) { bindText(st, 1, fmt("2026-%02d-01", 1 + k % 12)); bindText(st, 2, fmt("2026-%02d-28", 1 + k % 12)); }},
+    {"item by number",
+     [](int k) { return " select id from jc_wpinfo where wp_no = '" + itemNo(k) + "'"; },
+     "select id from jc_wpinfo where wp_no = ?1",
+     [](sqlite3_stmt* st, int k) { bindText(st, 1, itemNo(k)); }},
+    {"document header by key",
+     [](int k) { return fmt("select * from dbjl where id = %d", doc(k)); },
+     "select * from dbjl where id = ?1",
+     [](sqlite3_stmt* st, int k) { sqlite3_bind_int(st, 1, doc(k)); }},
+    {"stock card of an item",
+     [](int k) { return fmt("select djrq,djbh,djmc,sub_wpsl*sub_fg as sl from view_crjl where (nf = 2026) and djrq<='2026-%02d-28' and sub_wpid = %d order by sub_djrq asc", 1 + k % 12, item(k)); },
+     "select djrq,djbh,djmc,round(sub_wpsl*sub_fg,4) as sl from view_crjl where nf = 2026 and djrq<=?1 and sub_wpid = ?2 order by sub_djrq asc",
+     [](sqlite3_stmt* st, int k) { bindText(st, 1, fmt("2026-%02d-28", 1 + k % 12)); sqlite3_bind_int(st, 2, item(k)); }},
+    {"update a line",
+     [](int k) { return fmt("update dbjlsub set sub_bz = '%d', sub_wpdj = %d.25 where autoid = %d", k, k % 100, 1 + (k * 7) % 200000); },
+     "update dbjlsub set sub_bz = ?1, sub_wpdj = ?2 where autoid = ?3",
+     [](sqlite3_stmt* st, int k) { bindText(st, 1, std::to_string(k)); sqlite3_bind_double(st, 2, k % 100 + 0.25); sqlite3_bind_int(st, 3, 1 + (k * 7) % 200000); }},
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -168,7 +234,7 @@ int main(int argc, char** argv) {
     engine::Connection conn;
     conn.open("Initial Catalog=bench;Data Source=" + dir);
     sqlite3* raw = nullptr;
-    sqlite3_open_v2((dir + "/bench.mdf").c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_open_v2((dir + "/bench.mdf").c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_exec(raw, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
 
     // (a)
@@ -208,6 +274,51 @@ int main(int argc, char** argv) {
         std::printf("%-4d %10.3f %10.3f %7.3f  %s\n", idx, bestE / reps, bestR / reps, bestE / bestR, shown.c_str());
     }
     std::printf("all statements, one run each: engine %.3f ms, bare %.3f ms, ratio %.3f (target <= 1.10)\n", totalE, totalR, totalE / totalR);
+
+    // (a2)
+    std::printf("\n(a2) fresh literals in every call (as the program sends them) vs hand-written statements with bound parameters\n");
+    std::printf("%-4s %10s %10s %7s  %s\n", "#", "engine ms", "bound ms", "ratio", "statement");
+    double totalFE = 0, totalFR = 0, worst = 0;
+    idx = 0;
+    for (const Fresh& f : kFresh) {
+        ++idx;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(raw, f.sqlite, -1, &st, nullptr) != SQLITE_OK) { std::fprintf(stderr, "%s\n", sqlite3_errmsg(raw)); return 1; }
+        auto c0 = Clock::now();
+        { ReadAll s; conn.run(f.tsql(0), {}, &s); }
+        double once = std::max(0.005, ms(Clock::now() - c0));
+        int reps = std::max(20, std::min(20000, static_cast<int>(150.0 / once)));
+        double bestE = 1e18, bestR = 1e18;
+        int k = 1;
+        for (int round = 0; round < 3; ++round) {
+            // each side in a transaction that is rolled back: the update changes nothing for the next round
+            int k0 = k;
+            conn.beginTransaction();
+            auto t0 = Clock::now();
+            for (int i = 0; i < reps; ++i) { ReadAll sink; conn.run(f.tsql(k++), {}, &sink); }
+            bestE = std::min(bestE, ms(Clock::now() - t0));
+            conn.rollback();
+            k = k0;
+            exec(raw, "BEGIN");
+            t0 = Clock::now();
+            for (int i = 0; i < reps; ++i) {
+                f.bind(st, k++);
+                size_t bytes = 0;
+                int n = sqlite3_column_count(st);
+                while (sqlite3_step(st) == SQLITE_ROW) ReadAll::read(st, n, bytes);
+                sqlite3_reset(st);
+            }
+            bestR = std::min(bestR, ms(Clock::now() - t0));
+            exec(raw, "ROLLBACK");
+        }
+        sqlite3_finalize(st);
+        totalFE += bestE / reps;
+        totalFR += bestR / reps;
+        worst = std::max(worst, bestE / bestR);
+        std::printf("%-4d %10.4f %10.4f %7.3f  %s\n", idx, bestE / reps, bestR / reps, bestE / bestR, f.name);
+    }
+    std::printf("fresh literals: engine %.3f ms, bound %.3f ms per round of all, ratio %.3f, worst statement %.3f (target <= 1.2)\n",
+                totalFE, totalFR, totalFE / totalFR, worst);
 
     // (b)
     const char* query25 =

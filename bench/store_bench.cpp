@@ -16,6 +16,9 @@
 using Clock = std::chrono::steady_clock;
 static double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The ordering key of a line dated y-m-d, as the store makes it (yyyymmdd, then seven digits).
+static double OrderKeyOf(int y, int m, int d) { return (y * 10000.0 + m * 100 + d) * 10000000.0 + 1234567; }
+
 static void generate(const std::string& file) {
     sqlite3* h = nullptr;
     sqlite3_open(file.c_str(), &h);
@@ -155,8 +158,50 @@ int main(int argc, char** argv) {
     report("StockQty", qty);
     report("AverageCost", cost);
 
-    std::vector<double> saves;
-    for (int round = 0; round < 20; ++round) {
+    // Saves of a 50-line receipt into a warehouse that refuses negative stock (every line checks the
+    // stock), through the store's protocol, against a hand-written save of the same rows on a bare
+    // handle: the same checks (number, closed months, stock per line), one counter raise.
+    dm.adoc.execute("update jc_ckinfo set ck_yxfs = 0 where id = 1");
+    auto clearBenchDocuments = [&] {
+        dm.adoc.execute("delete from dbjlsub where sub_id in (select id from dbjl where djbh like 'BENCH%')");
+        dm.adoc.execute("delete from dbjl where djbh like 'BENCH%'");
+    };
+    clearBenchDocuments();   // an earlier run's documents (--keep)
+    const int kLines = 50, kRounds = 20;
+    std::vector<std::pair<int, double>> rows(kLines);
+    std::vector<double> saves, raws;
+    uint64_t statements = 0;
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2((dir + "/data/bench.mdf").c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_busy_timeout(raw, 10000);
+    auto prepare = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(raw, sql, -1, &st, nullptr) != SQLITE_OK) { std::fprintf(stderr, "%s\n", sqlite3_errmsg(raw)); std::exit(1); }
+        return st;
+    };
+    sqlite3_stmt* dup = prepare("select count(*) from dbjl where djbh = ?1");
+    sqlite3_stmt* closed = prepare("select count(*) from sj_yj where start1 <= ?1 and end1 >= ?1");
+    sqlite3_stmt* newId = prepare("select ifnull(max(id),0)+1 from dbjl");
+    sqlite3_stmt* head = prepare("insert into dbjl(ID,DJLX,DWID,DJRQ,sh,djbh,ckid,djmc,zdr,nf,yjbz,glid,xsh,fbid) values (?1,13,5,?2,1,?3,1,'其他入库单','管理员',2026,0,0,0,0)");
+    sqlite3_stmt* line = prepare("insert into dbjlsub(sub_id,sub_wpid,sub_wpsl,sub_fg,sub_wpdj,sub_wpje,sub_cbj,sub_ckid,sub_djrq,sub_order,sub_nf) "
+                                 "values (?1,?2,5,1,3.25,16.25,3.25,1,?3,?4,2026)");
+    sqlite3_stmt* stock = prepare("select sum(sub_fg*sub_wpsl) from dbjlsub where exists (select 1 from dbjl where dbjl.id = dbjlsub.sub_id and nf = 2026) "
+                                  "and sub_wpid = ?1 and sub_ckid = 1");
+    sqlite3_stmt* counter = prepare("update sys_bdzlk set kcxx = ifnull(kcxx,0) + 1 where ID = 1");
+    auto step = [&](sqlite3_stmt* st) {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+        if (rc != SQLITE_DONE) { std::fprintf(stderr, "%s\n", sqlite3_errmsg(raw)); std::exit(1); }
+        sqlite3_reset(st);
+    };
+    auto scalar = [&](sqlite3_stmt* st) {
+        double v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : 0;
+        sqlite3_reset(st);
+        return v;
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        for (auto& r : rows) r = {1 + static_cast<int>(rng() % 20000), 5.0};
+        uint64_t before = dm.adoc.statementCount();
         auto t0 = Clock::now();
         core::TransactionScope t;
         warehouse::tdbjl h(&dm.adoc);
@@ -167,12 +212,13 @@ int main(int argc, char** argv) {
         h.set("djbh", QStringLiteral("BENCH%1").arg(round));
         h.set("zdr", QStringLiteral("管理员"));
         h.Save();
-        for (int k = 0; k < 50; ++k) {
+        for (const auto& r : rows) {
             warehouse::tdbjlsub s(&dm.adoc);
+            s.ShareHeader(&h);
             s.set("sub_id", h.Id());
             s.set("sub_ckid", 1);
-            s.SetItem(1 + rng() % 20000);
-            s.set("sub_wpsl", 5.0);
+            s.SetItem(r.first);
+            s.set("sub_wpsl", r.second);
             s.set("sub_fg", 1);
             s.set("sub_wpdj", 3.25);
             s.set("sub_cbj", 3.25);
@@ -182,8 +228,40 @@ int main(int argc, char** argv) {
         h.RebuildPartnerStock();
         t.commit();
         saves.push_back(ms(Clock::now() - t0));
+        statements = dm.adoc.statementCount() - before;
+
+        std::string bh = "BENCHRAW" + std::to_string(round);
+        t0 = Clock::now();
+        sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(dup, 1, bh.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(closed, 1, "2026-07-01", -1, SQLITE_STATIC);
+        if (scalar(dup) > 0 || scalar(closed) > 0) { std::fprintf(stderr, "raw save refused\n"); return 1; }
+        int id = static_cast<int>(scalar(newId));
+        sqlite3_bind_int(head, 1, id);
+        sqlite3_bind_text(head, 2, "2026-07-01", -1, SQLITE_STATIC);
+        sqlite3_bind_text(head, 3, bh.c_str(), -1, SQLITE_TRANSIENT);
+        step(head);
+        for (const auto& r : rows) {
+            sqlite3_bind_int(line, 1, id);
+            sqlite3_bind_int(line, 2, r.first);
+            sqlite3_bind_text(line, 3, "2026-07-01", -1, SQLITE_STATIC);
+            sqlite3_bind_double(line, 4, OrderKeyOf(2026, 7, 1));
+            step(line);
+            sqlite3_bind_int(stock, 1, r.first);
+            if (scalar(stock) < 0) { std::fprintf(stderr, "raw save: negative stock\n"); return 1; }
+        }
+        step(counter);
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        raws.push_back(ms(Clock::now() - t0));
     }
+    for (sqlite3_stmt* st : {dup, closed, newId, head, line, stock, counter}) sqlite3_finalize(st);
+    sqlite3_close(raw);
+    clearBenchDocuments();
     std::sort(saves.begin(), saves.end());
-    std::printf("save of a 50-line document: median %.1f ms, max %.1f ms  (target < 50 ms)\n", saves[saves.size() / 2], saves.back());
+    std::sort(raws.begin(), raws.end());
+    double save = saves[saves.size() / 2], bare = raws[raws.size() / 2];
+    std::printf("save of a 50-line document into a warehouse that checks negative stock: %llu statements, median %.1f ms, max %.1f ms; "
+                "hand-written on a bare handle median %.1f ms; ratio %.2f (target <= 1.3)\n",
+                static_cast<unsigned long long>(statements), save, saves.back(), bare, save / bare);
     return 0;
 }

@@ -21,7 +21,19 @@ int Tsys_bdzlk::counter(const char* column) {
 }
 
 void RaiseItemCounter(engine::Connection* c) { c->execute("update sys_bdzlk set wpxx = isnull(wpxx,0) + 1 where ID = 1"); }
-void RaiseStockCounter(engine::Connection* c) { c->execute("update sys_bdzlk set kcxx = isnull(kcxx,0) + 1 where ID = 1"); }
+void RaiseStockCounter(engine::Connection* c) {
+    // Once per transaction: the other clients see the raise when the transaction commits, with all its
+    // lines, and a raise only tells them that something changed. This client's own cache, which may
+    // have been reread inside the transaction, is told by forgetting what it saw.
+    static uint64_t raisedIn = 0;
+    uint64_t t = c->transactionId();
+    if (t != 0 && t == raisedIn) {
+        if (ChangeCache) ChangeCache->ForgetStockCounter();
+        return;
+    }
+    c->execute("update sys_bdzlk set kcxx = isnull(kcxx,0) + 1 where ID = 1");
+    raisedIn = t;
+}
 
 void Tsys_bdzlk::RaiseItemCounter() { core::RaiseItemCounter(conn_); }
 void Tsys_bdzlk::RaiseStockCounter() { core::RaiseStockCounter(conn_); }

@@ -21,6 +21,8 @@ public:
     engine::Dataset& items() { return items_; }
     // Stock of an item in a warehouse from the cache; nothing when the cache has no such row.
     std::optional<double> CachedStock(int warehouse, int item);
+    // The stock changed without a raise of the counter: the next refresh rereads the stock.
+    void ForgetStockCounter() { seenKcxx_ = -1; }
     int seenItemCounter() const { return seenWpxx_; }
     int seenStockCounter() const { return seenKcxx_; }
 

@@ -188,7 +188,7 @@ void TRecord::WriteRow() {
             vals += literal(static_cast<int>(i));
         }
         tool_.ExecSql(QStringLiteral("insert into ") + def_.table + QLatin1Char('(') + cols + QStringLiteral(") values(") + vals + QLatin1Char(')'));
-        if (def_.kind == Key::Identity) values_[k] = QueryInt(QStringLiteral(" select  max(") + def_.key + QStringLiteral(") from ") + def_.table);
+        if (def_.kind == Key::Identity) values_[k] = static_cast<int>(conn_->lastIdentity());   // the key the insert gave
         IsNew = 0;
         isLoaded_ = true;
     }

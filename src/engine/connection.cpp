@@ -3,6 +3,7 @@
 #include "engine/backupfile.h"
 #include "engine/sqlitehandle.h"
 #include <sqlite3.h>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -124,6 +125,20 @@ void fnSubstring(sqlite3_context* ctx, int, sqlite3_value** argv) {
     size_t b = charOffset(s, first - 1);
     size_t e = b + charOffset(s.substr(b), end - first);
     resultText(ctx, s.substr(b, e - b));
+}
+
+// t_compared(x, 'int' | 'bit' | 'numeric' | 'float' | 'datetime'): a text literal compared with a
+// number or a date, converted as the translation converts a literal written in the statement.
+void fnCompared(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
+    std::string_view kind = textOf(argv[1]);
+    SqlType::Kind k = kind == "datetime" ? SqlType::Date : kind == "int" ? SqlType::Int : kind == "bit" ? SqlType::Bit
+                    : kind == "float" ? SqlType::Float : SqlType::Decimal;
+    auto c = comparedLiteral(textOf(argv[0]), k);
+    if (!c) return sqlite3_result_value(ctx, argv[0]);
+    if (k == SqlType::Date) return resultText(ctx, *c);
+    if (c->find('.') == std::string::npos) return sqlite3_result_int64(ctx, std::strtoll(c->c_str(), nullptr, 10));
+    sqlite3_result_double(ctx, std::strtod(c->c_str(), nullptr));
 }
 
 // t_decimal(x, precision, scale), t_text(x, size, fixed): the value a column of the type stores.
@@ -482,6 +497,7 @@ void Connection::setupHandle(sqlite3* h) {
     sqlite3_create_function(h, "t_text", 3, det, nullptr, fnText, nullptr, nullptr);
     // evaluated only where reached: a conversion the rows never need must not fail the statement
     sqlite3_create_function(h, "t_convert", 2, SQLITE_UTF8, nullptr, fnConvert, nullptr, nullptr);
+    sqlite3_create_function(h, "t_compared", 2, det, nullptr, fnCompared, nullptr, nullptr);
     sqlite3_create_function(h, "t_like", 2, det, nullptr, fnLike, nullptr, nullptr);
     sqlite3_create_function(h, "t_like", 3, det, nullptr, fnLike, nullptr, nullptr);
     sqlite3_create_function(h, "t_trancount", 0, SQLITE_UTF8, this, fnTrancount, nullptr, nullptr);
@@ -527,6 +543,7 @@ void Connection::close() {
     masterStmts_.clear();
     metas_.clear();
     translations_.clear();
+    shapes_.clear();
     if (db_) {
         if (trancount_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
@@ -593,22 +610,66 @@ const TableInfo* Connection::table(const std::string& database, const std::strin
     return schema_->table("", name);
 }
 
+namespace {
+bool cacheable(const Translation& t) {
+    for (auto& s : t.statements) if (s.schemaChange || s.original) return false;
+    return true;
+}
+}
+
 std::shared_ptr<const Translation> Connection::translation(const std::string& tsql) {
     auto it = translations_.find(tsql);
     if (it != translations_.end()) return it->second;
-    auto t = std::make_shared<Translation>(translate(tsql, *this, onServer() ? Dialect::Postgres : Dialect::Sqlite));
-    bool cacheable = true;
-    for (auto& s : t->statements) if (s.schemaChange || s.original) cacheable = false;
-    if (cacheable) {
+    auto t = std::make_shared<Translation>(translate(tsql, *this, nullptr, dialect()));
+    ++translationCount_;
+    if (cacheable(*t)) {
         if (translations_.size() > 4096) translations_.clear();
         translations_.emplace(tsql, t);
     }
     return t;
 }
 
+std::shared_ptr<const Translation> Connection::shapedTranslation(const std::string& tsql, const sql::Shape& shape) {
+    if (auto it = shapes_.find(shape.key); it != shapes_.end()) {
+        for (const ShapeVariant& v : it->second) {
+            bool same = true;
+            for (const auto& [k, text] : v.baked)
+                if (shape.literals[k].text != text) { same = false; break; }
+            if (same) return v.translation;
+        }
+    }
+    // the literals found must be the parser's, one for one
+    size_t k = 0;
+    for (const sql::Token& tok : sql::tokenize(tsql)) {
+        if (tok.slot < 0) continue;
+        if (k >= shape.literals.size() || static_cast<size_t>(tok.slot) != k || tok.text != shape.literals[k].text ||
+            (tok.kind == sql::Token::Number) != shape.literals[k].number)
+            return translation(tsql);
+        ++k;
+    }
+    if (k != shape.literals.size()) return translation(tsql);
+    LiteralUse use(shape.literals.size());
+    auto t = std::make_shared<Translation>(translate(tsql, *this, &use, dialect()));
+    ++translationCount_;
+    // statements that change tables or run on their own are translated with their literals written in
+    if (!cacheable(*t)) return translation(tsql);
+    t->literalCount = shape.literals.size();
+    t->negatedLiterals = std::move(use.negated);
+    ShapeVariant v;
+    for (size_t k = 0; k < use.use.size(); ++k)
+        if (use.use[k] != LiteralUse::Bound) v.baked.emplace_back(k, shape.literals[k].text);
+    v.translation = t;
+    if (shapes_.size() > 4096) shapes_.clear();
+    auto& variants = shapes_[shape.key];
+    if (variants.size() >= 64) variants.clear();   // a baked literal that takes many values: start over
+    variants.push_back(std::move(v));
+    return t;
+}
+
 void Connection::dropCaches() {
     translations_.clear();
     pgMetas_.clear();
+    shapes_.clear();
     metas_.clear();
     if (schema_) schema_->clear();
     if (masterSchema_) masterSchema_->clear();
@@ -646,6 +707,26 @@ void bindValue(sqlite3_stmt* st, int i, const Value& v) {
     }
 }
 
+// A literal of the statement text bound where the translation wrote its placeholder: as the engine
+// reads the literal, or by its exact value for a conversion into a column.
+static void bindLiteral(sqlite3_stmt* st, int i, const sql::Shape::Literal& l, bool negated, bool exact) {
+    if (!l.number) {
+        sqlite3_bind_text(st, i, l.text.data(), static_cast<int>(l.text.size()), SQLITE_STATIC);
+        return;
+    }
+    if (exact) {
+        bindValue(st, i, exactNumber(negated ? "-" + l.text : l.text));
+        return;
+    }
+    if (l.text.find_first_of(".eE") == std::string::npos) {
+        int64_t v = std::strtoll(l.text.c_str(), nullptr, 10);
+        sqlite3_bind_int64(st, i, negated ? -v : v);
+    } else {
+        double v = std::strtod(l.text.c_str(), nullptr);
+        sqlite3_bind_double(st, i, negated ? -v : v);
+    }
+}
+
 namespace {
 struct StmtGuard {
     sqlite3_stmt* st;
@@ -653,8 +734,9 @@ struct StmtGuard {
 };
 }
 
-void Connection::runStatement(const TranslatedStatement& ts, const Params& params, ResultSink* sink) {
-    if (onServer()) return runPg(ts, params, sink);
+void Connection::runStatement(const TranslatedStatement& ts, const Params& params, ResultSink* sink, const sql::Shape* literals,
+                              const Translation* tr) {
+    if (onServer()) return runPg(ts, params, sink, literals, tr);
     sqlite3* h = ts.onMaster ? masterHandle() : db_;
     for (size_t i = 0; i < ts.sql.size(); ++i) {
         sqlite3_stmt* st = prepare(h, ts.sql[i]);
@@ -663,6 +745,14 @@ void Connection::runStatement(const TranslatedStatement& ts, const Params& param
         for (int k = 1; k <= np; ++k) {
             const char* pn = sqlite3_bind_parameter_name(st, k);
             if (!pn) continue;
+            if (pn[0] == '@') {
+                if (!literals) continue;
+                size_t index = std::strtoul(pn + 1, nullptr, 10) - 1, count = tr->literalCount;
+                bool exact = index >= count;
+                size_t slot = exact ? index - count : index;
+                if (slot < literals->literals.size()) bindLiteral(st, k, literals->literals[slot], tr->negatedLiterals[slot], exact);
+                continue;
+            }
             std::string_view name(pn + 1);
             for (auto& p : params)
                 if (equalsNoCase(p.first, name)) { bindValue(st, k, p.second); break; }
@@ -707,14 +797,18 @@ void Connection::runStatement(const TranslatedStatement& ts, const Params& param
 
 void Connection::run(const std::string& tsql, const Params& params, ResultSink* sink) {
     if (!db_) throw SqlError("The connection is not open.", 0);
-    auto tr = translation(tsql);
+    sql::Shape shape;
+    bool shaped = parameterize_ && sql::shapeOf(tsql, shape) && !shape.literals.empty();
+    auto tr = shaped ? shapedTranslation(tsql, shape) : translation(tsql);
+    const sql::Shape* literals = tr->literalCount ? &shape : nullptr;
     const auto& list = tr->statements;
     bool stale = false;   // tables changed under the rest of the batch: translate each statement anew
     for (size_t i = 0; i < list.size(); ++i) {
         Translation fresh;
-        if (stale) fresh = translate(list[i].source, *this, onServer() ? Dialect::Postgres : Dialect::Sqlite);
+        if (stale) fresh = translate(list[i].source, *this, nullptr, dialect());
         const TranslatedStatement& ts = stale && fresh.statements.size() == 1 ? fresh.statements[0] : list[i];
         if (ts.schemaChange || ts.original) stale = true;
+        if (ts.kind != sql::Statement::Empty) ++statementCount_;
         switch (ts.kind) {
         case sql::Statement::BeginTran: beginTransaction(); break;
         case sql::Statement::CommitTran: commit(); break;
@@ -722,7 +816,7 @@ void Connection::run(const std::string& tsql, const Params& params, ResultSink* 
         case sql::Statement::Empty: break;
         default:
             if (ts.original) runAdmin(ts, sink);
-            else runStatement(ts, params, sink);
+            else runStatement(ts, params, sink, literals, tr.get());
         }
     }
 }
@@ -781,7 +875,11 @@ void Connection::beginTransaction() {
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(db_, rc);
     trancount_ = 1;
+    static std::atomic<uint64_t> serial{0};
+    transactionId_ = ++serial;
 }
+
+int64_t Connection::lastIdentity() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
 void Connection::commit() {
     if (trancount_ == 0) throw SqlError("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3902);

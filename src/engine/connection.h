@@ -54,6 +54,7 @@ public:
     void open(const std::string& connectionString);
     // true when the connection works on a PostgreSQL server
     bool onServer() const { return pgAddress_.has_value(); }
+    Dialect dialect() const { return onServer() ? Dialect::Postgres : Dialect::Sqlite; }
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const std::string& database() const { return database_; }
@@ -81,6 +82,14 @@ public:
     void rollback();
     bool inTransaction() const { return trancount_ > 0; }
     int transactionCount() const { return trancount_; }
+    // Identifies the outermost transaction now open, unique in the process (0 when none): work needed
+    // once per transaction (raising a change counter) can tell whether it was done.
+    uint64_t transactionId() const { return trancount_ > 0 ? transactionId_ : 0; }
+
+    // The identity value given to the last row inserted on this connection (@@IDENTITY).
+    int64_t lastIdentity() const;
+    // Statements run on this connection so far, each statement of a batch counted.
+    uint64_t statementCount() const { return statementCount_; }
 
     // Native procedures answer EXEC by name.
     static void registerProcedure(const std::string& name, Procedure proc);
@@ -94,6 +103,14 @@ public:
     // The translation of a statement text (cached per text).
     std::shared_ptr<const Translation> translation(const std::string& tsql);
 
+    // Simple parameterisation, as the server does it: the literals of a statement text are bound as
+    // values, so that texts differing only in their literals share one translation and one prepared
+    // statement. On by default; off, every text is translated on its own (for comparisons).
+    void setParameterization(bool on) { parameterize_ = on; }
+    bool parameterization() const { return parameterize_; }
+    // Statement texts translated so far (a text whose shape was met before costs none).
+    size_t translationCount() const { return translationCount_; }
+
 private:
     const TableInfo* table(const std::string& database, const std::string& name) override;
     bool currentIsMaster() const override;
@@ -103,7 +120,7 @@ private:
     void openPg(const std::string& name);
     PgSession& pgFor(sqlite3* handle);
     PgSession& pgMaster();
-    void runPg(const TranslatedStatement& ts, const Params& params, ResultSink* sink);
+    void runPg(const TranslatedStatement& ts, const Params& params, ResultSink* sink, const sql::Shape* literals, const Translation* tr);
     int64_t runEnginePg(sqlite3* handle, const std::string& sql, const std::vector<Value>& values);
     std::unique_ptr<TableInfo> pgTable(PgSession& s, const std::string& schema, const std::string& name);
     const ResultMeta& pgMeta(PgSession& s, const PgResult& r, const TranslatedStatement& ts, const std::string& sql, sqlite3* handle);
@@ -115,7 +132,9 @@ private:
     std::vector<std::string> pgDatabases();
     void setupHandle(sqlite3* h);
     sqlite3_stmt* prepare(sqlite3* h, const std::string& sql);
-    void runStatement(const TranslatedStatement& ts, const Params& params, ResultSink* sink);
+    void runStatement(const TranslatedStatement& ts, const Params& params, ResultSink* sink, const sql::Shape* literals = nullptr,
+                      const Translation* tr = nullptr);
+    std::shared_ptr<const Translation> shapedTranslation(const std::string& tsql, const sql::Shape& shape);
     void runAdmin(const TranslatedStatement& ts, ResultSink* sink);
     void backup(const sql::Statement& st);
     void restore(const sql::Statement& st);
@@ -131,10 +150,19 @@ private:
     sqlite3* master_ = nullptr;
     int timeoutSeconds_ = 60;
     int trancount_ = 0;
+    uint64_t transactionId_ = 0, statementCount_ = 0;
     FileLock inUse_;   // held shared while the database is open
     int64_t rowsAffected_ = 0;
     std::unique_ptr<SchemaCache> schema_, masterSchema_;
     std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;
+    // translations by shape; the variants of one shape differ in the literals their translation depends on
+    struct ShapeVariant {
+        std::vector<std::pair<size_t, std::string>> baked;   // literal and its text
+        std::shared_ptr<const Translation> translation;
+    };
+    std::unordered_map<std::string, std::vector<ShapeVariant>> shapes_;
+    bool parameterize_ = true;
+    size_t translationCount_ = 0;
     std::unordered_map<std::string, sqlite3_stmt*> stmts_, masterStmts_;
     std::unordered_map<sqlite3_stmt*, std::unique_ptr<ResultMeta>> metas_;   // result descriptions per prepared statement
     // PostgreSQL: the server, its sessions (the database, and master when another database is current);

@@ -248,7 +248,8 @@ void Connection::deliverPg(const PgResult& r, const ResultMeta& meta, ResultSink
     sqlite3_clear_bindings(st);
 }
 
-void Connection::runPg(const TranslatedStatement& ts, const Params& params, ResultSink* sink) {
+void Connection::runPg(const TranslatedStatement& ts, const Params& params, ResultSink* sink, const sql::Shape* literals,
+                       const Translation* tr) {
     sqlite3* h = ts.onMaster ? masterHandle() : db_;
     PgSession& s = pgFor(h);
     for (const std::string& sql : ts.sql) {
@@ -260,14 +261,34 @@ void Connection::runPg(const TranslatedStatement& ts, const Params& params, Resu
             it = pgStatements_.emplace(sql, std::move(p)).first;
         }
         std::vector<Value> values;
+        std::vector<unsigned> types;
         for (const auto& name : it->second.names) {
             Value v;
-            for (const auto& p : params) if (equalsNoCase(p.first, name)) { v = p.second; break; }
+            unsigned type = 0;
+            if (!name.empty() && name[0] == '@') {
+                // a literal lifted out of the text: a text as the server's literal (its type from where it
+                // stands), a whole number as integer (bigint when longer), another number as numeric
+                size_t index = std::strtoul(name.c_str() + 1, nullptr, 10) - 1, count = tr ? tr->literalCount : 0;
+                size_t slot = index >= count ? index - count : index;
+                if (literals && slot < literals->literals.size()) {
+                    const auto& l = literals->literals[slot];
+                    if (!l.number) v = Value::text(l.text);
+                    else {
+                        bool negated = slot < tr->negatedLiterals.size() && tr->negatedLiterals[slot];
+                        v = Value::text(negated ? "-" + l.text : l.text);
+                        if (l.text.find_first_of(".eE") != std::string::npos) type = 1700;
+                        else type = l.text.size() < 10 ? 23 : 20;   // integer where it fits, as the server types the literal
+                    }
+                }
+            } else {
+                for (const auto& p : params) if (equalsNoCase(p.first, name)) { v = p.second; break; }
+            }
             values.push_back(v);
+            types.push_back(type);
         }
         PgResult r;
         if (ts.schemaChange && values.empty()) r = PgResult(PQexec(s.raw(), it->second.text.c_str()));
-        else r = s.tryRun(it->second.text, values);
+        else r = s.tryRun(it->second.text, values, &types);
         ExecStatusType status = r.get() ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
             throw spelledAsWritten(pgError(r.get(), s.raw()), ts.source);

@@ -177,7 +177,7 @@ PgResult PgSession::exec(const std::string& sql) {
     return r;
 }
 
-PgResult PgSession::tryRun(const std::string& sql, const std::vector<Value>& values) {
+PgResult PgSession::tryRun(const std::string& sql, const std::vector<Value>& values, const std::vector<unsigned>* types) {
     std::vector<std::string> texts;
     std::vector<const char*> ptrs;
     texts.reserve(values.size());
@@ -187,7 +187,9 @@ PgResult PgSession::tryRun(const std::string& sql, const std::vector<Value>& val
     if (it == prepared_.end()) {
         if (prepared_.size() > 1024) forgetPrepared();
         std::string name = "p" + std::to_string(++next_);
-        PgResult p(PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr));
+        std::vector<Oid> oids;
+        if (types) oids.assign(types->begin(), types->end());
+        PgResult p(PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(oids.size()), oids.empty() ? nullptr : oids.data()));
         ExecStatusType st = p.get() ? PQresultStatus(p.get()) : PGRES_FATAL_ERROR;
         if (st != PGRES_COMMAND_OK) return p;
         it = prepared_.emplace(sql, name).first;
@@ -198,7 +200,7 @@ PgResult PgSession::tryRun(const std::string& sql, const std::vector<Value>& val
         // a table changed under the prepared statement (another client's DDL): prepared anew
         PgResult d(PQexec(conn_, ("DEALLOCATE " + it->second).c_str()));
         prepared_.erase(it);
-        return tryRun(sql, values);
+        return tryRun(sql, values, types);
     }
     return r;
 }
@@ -353,6 +355,17 @@ std::string numberMarkers(const std::string& sql, std::vector<std::string>& name
             std::string name = sql.substr(i + 1, j - i - 1);
             size_t k = 0;
             for (; k < names.size(); ++k) if (!names[k].empty() && equalsNoCase(names[k], name)) break;
+            if (k == names.size()) names.push_back(name);
+            out += "$" + std::to_string(k + 1);
+            i = j - 1;
+            continue;
+        }
+        if (c == '@' && i + 1 < sql.size() && std::isdigit(static_cast<unsigned char>(sql[i + 1]))) {
+            size_t j = i + 1;
+            while (j < sql.size() && std::isdigit(static_cast<unsigned char>(sql[j]))) ++j;
+            std::string name = sql.substr(i, j - i);
+            size_t k = 0;
+            for (; k < names.size(); ++k) if (names[k] == name) break;
             if (k == names.size()) names.push_back(name);
             out += "$" + std::to_string(k + 1);
             i = j - 1;

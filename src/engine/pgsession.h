@@ -71,7 +71,8 @@ public:
     // Sends rows to "COPY table (columns) FROM STDIN": each row's fields as COPY's text form.
     void copyIn(const std::string& copyStatement, const std::vector<std::vector<Value>>& rows);
     // Like run, but hands back a failed result instead of throwing.
-    PgResult tryRun(const std::string& sql, const std::vector<Value>& values);
+    // types: the server's type of each value (0: as the statement wants it), fixed when first prepared.
+    PgResult tryRun(const std::string& sql, const std::vector<Value>& values, const std::vector<unsigned>* types = nullptr);
     void forgetPrepared();
     pg_conn* raw() const { return conn_; }
     const std::string& database() const { return database_; }
@@ -89,8 +90,9 @@ private:
 SqlError pgError(pg_result* r, pg_conn* conn);
 void throwIfFailed(const PgResult& r, pg_conn* conn);
 
-// SQL with ':name' and '?' markers (outside literals and quoted names) numbered as $1…$n for the server;
-// names: the marker names in order of their numbers (empty for '?').
+// SQL with ':name', '@n' (literals lifted out of the text) and '?' markers (outside literals and quoted
+// names) numbered as $1…$n for the server; names: the marker names in order of their numbers
+// ("@n" for lifted literals, empty for '?').
 std::string numberMarkers(const std::string& sql, std::vector<std::string>& names);
 
 // The functions and types the translated statements use, installed in every database of the server.

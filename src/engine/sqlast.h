@@ -10,11 +10,26 @@ struct Token {
     enum Kind { End, Ident, QuotedIdent, Number, String, Param, Op } kind = End;
     std::string text;   // identifier / literal value (quotes removed) / operator
     size_t pos = 0;     // byte offset in the statement text
+    int slot = -1;      // String / Number: the literal's place among the text's literals
     bool is(const char* kw) const;   // case-insensitive keyword test (plain identifiers only)
     bool isOp(const char* op) const { return kind == Op && text == op; }
 };
 
 std::vector<Token> tokenize(const std::string& text);   // throws SqlError on an unclosed literal
+
+// A statement text with its literals taken out, as the server parameterises statements: texts that
+// differ in their literals only have one key. Numbers keep their kind (integer, scale, exponent) in
+// the key, since the type of a number literal is part of the statement.
+struct Shape {
+    std::string key;
+    struct Literal {
+        bool number = false;
+        std::string text;   // a string's value (quotes removed), a number's digits
+    };
+    std::vector<Literal> literals;
+};
+// False when the text is better left to the full parse (too many literals, an unclosed quote).
+bool shapeOf(const std::string& text, Shape& out);
 
 struct Select;
 
@@ -28,6 +43,7 @@ struct Expr {
     bool negated = false;    // NOT IN / NOT LIKE / IS NOT NULL / NOT BETWEEN
     bool distinct = false;   // count(distinct x)
     bool caseHasOperand = false, caseHasElse = false;
+    int slot = -1;           // Number / String: the literal's place among the statement text's literals
     explicit Expr(Kind k) : kind(k) {}
 };
 using ExprP = std::unique_ptr<Expr>;

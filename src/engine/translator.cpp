@@ -135,14 +135,41 @@ void checkArguments(const Expr& e, const std::string& name) {
 bool isNonNegativeNumber(const Expr& e) { return e.kind == Expr::Number && e.text[0] != '-'; }
 bool isPositiveNumber(const Expr& e) { return isNonNegativeNumber(e) && std::strtod(e.text.c_str(), nullptr) >= 1; }
 
+} // namespace
+
+Value exactNumber(std::string_view text) {
+    std::string t(text);
+    if (t.find_first_of("eE") != std::string::npos) return Value::real(std::strtod(t.c_str(), nullptr));
+    size_t digits = t.size() - (!t.empty() && t[0] == '-' ? 1 : 0);
+    if (t.find('.') == std::string::npos && digits <= 18) return Value::integer(std::strtoll(t.c_str(), nullptr, 10));
+    return Value::text(std::move(t));
+}
+
+std::optional<std::string> comparedLiteral(std::string_view t, SqlType::Kind target) {
+    if (target == SqlType::Date) return canonicalDate(t);
+    if (target != SqlType::Int && target != SqlType::Bit && target != SqlType::Decimal && target != SqlType::Float) return std::nullopt;
+    bool integral = target == SqlType::Int || target == SqlType::Bit;
+    size_t b = t.find_first_not_of(' '), en = t.find_last_not_of(' ');
+    if (b == std::string_view::npos) return integral ? std::optional<std::string>("0") : std::nullopt;
+    std::string_view n = t.substr(b, en - b + 1);
+    size_t i = (n[0] == '-' || n[0] == '+') ? 1 : 0;
+    bool dot = false, digit = false;
+    for (; i < n.size(); ++i) {
+        if (n[i] == '.' && !dot && !integral) { dot = true; continue; }
+        if (!std::isdigit(static_cast<unsigned char>(n[i]))) return std::nullopt;
+        digit = true;
+    }
+    if (!digit || n.size() >= 19) return std::nullopt;
+    return std::string(n[0] == '+' ? n.substr(1) : n);
+}
+
+namespace {
+
 // The value of a literal as the server reads it (plain decimals kept as their exact text).
 Value literalValue(const Expr& e) {
     if (e.kind == Expr::String) return Value::text(e.text);
     if (e.kind != Expr::Number) return Value();
-    if (e.text.find_first_of("eE") != std::string::npos) return Value::real(std::strtod(e.text.c_str(), nullptr));
-    size_t digits = e.text.size() - (e.text[0] == '-' ? 1 : 0);
-    if (e.text.find('.') == std::string::npos && digits <= 18) return Value::integer(std::strtoll(e.text.c_str(), nullptr, 10));
-    return Value::text(e.text);
+    return exactNumber(e.text);
 }
 
 std::string literalText(const Value& v) {
@@ -212,7 +239,7 @@ std::string declaredFor(const SqlType& t) {
 
 class Emitter {
 public:
-    Emitter(SchemaLookup& s, Dialect d) : schema_(s), pg_(d == Dialect::Postgres) {}
+    Emitter(SchemaLookup& s, LiteralUse* lift, Dialect d) : schema_(s), lift_(lift), pg_(d == Dialect::Postgres) {}
 
     TranslatedStatement statement(const Statement& st) {
         masterRefs_ = localRefs_ = 0;
@@ -304,8 +331,6 @@ public:
 
 private:
     SchemaLookup& schema_;
-    bool pg_;   // PostgreSQL: names folded to lower case and always quoted, its own functions and types
-    int masterRefs_ = 0, localRefs_ = 0;
 
     std::string id_(const std::string& name) const { return pg_ ? pgIdent(name) : engineIdent(name); }
     // a temporary table: the engine's temp schema; the server finds it first on the connection's search path
@@ -324,6 +349,29 @@ private:
     std::string ifnull() const { return pg_ ? "coalesce(" : "ifnull("; }
     std::string numeric(const std::string& e, const SqlType& t) const {
         return pg_ && t.kind == SqlType::Text ? "t_num(" + e + ", 'numeric')" : e;
+    }
+    LiteralUse* lift_;
+    bool pg_;   // PostgreSQL: names folded to lower case and always quoted, its own functions and types
+    int masterRefs_ = 0, localRefs_ = 0;
+
+    // ---------- literals bound as values ----------
+    // A literal that can be bound: from the text, not a number beyond 18 digits (the engine reads those
+    // as doubles), not already baked.
+    bool liftable(const Expr& e) const {
+        if (!lift_ || e.slot < 0 || static_cast<size_t>(e.slot) >= lift_->use.size() || lift_->use[e.slot] == LiteralUse::Baked) return false;
+        if (e.kind == Expr::String) return true;
+        if (e.kind != Expr::Number) return false;
+        size_t digits = e.text.size() - (e.text[0] == '-' ? 1 : 0);
+        return e.text.find_first_of(".eE") != std::string::npos || digits <= 18;
+    }
+    // The translation depends on the literal's value: texts of the same shape share it only with that value.
+    void bake(const Expr& e) {
+        if (lift_ && e.slot >= 0 && static_cast<size_t>(e.slot) < lift_->use.size()) lift_->use[e.slot] = LiteralUse::Baked;
+    }
+    std::string placeholder(const Expr& e, bool exact) {
+        lift_->use[e.slot] = LiteralUse::Bound;
+        lift_->negated[e.slot] = e.kind == Expr::Number && e.text[0] == '-';
+        return "@" + std::to_string(e.slot + 1 + (exact ? lift_->use.size() : 0));
     }
     bool probeAllowed_ = false;   // the WHERE being written also selects by an equality
 
@@ -412,7 +460,11 @@ private:
             if (sa || sb) return sa == sb && equalsNoCase(a->text, b->text);
             return equalsNoCase(a->text, b->text) && equalsNoCase(a->qualifier, b->qualifier);
         }
-        case Expr::Number: case Expr::String: case Expr::Param: return a->text == b->text;
+        case Expr::Number: case Expr::String:
+            bake(*a);
+            bake(*b);
+            return a->text == b->text;
+        case Expr::Param: return a->text == b->text;
         case Expr::Null: return true;
         case Expr::Subquery: case Expr::Exists: return false;
         default:
@@ -477,25 +529,24 @@ private:
         return e.kind == Expr::Binary && (e.text == "+" || e.text == "-" || e.text == "*" || e.text == "/" || e.text == "%");
     }
 
+    static bool converts(const SqlType& target) {
+        return target.kind == SqlType::Date || target.kind == SqlType::Int || target.kind == SqlType::Bit ||
+               target.kind == SqlType::Decimal || target.kind == SqlType::Float;
+    }
+
     // A text literal meeting a date or a number converts as the server converts it.
     std::string literalFor(const Expr& e, const SqlType& target) {
-        if (e.kind != Expr::String) return {};
-        if (target.kind == SqlType::Date) {
-            if (auto c = canonicalDate(e.text)) return engineString(*c);
-        } else if (target.kind == SqlType::Int || target.kind == SqlType::Bit || target.kind == SqlType::Decimal || target.kind == SqlType::Float) {
-            const std::string& t = e.text;
-            size_t b = t.find_first_not_of(' '), en = t.find_last_not_of(' ');
-            if (b == std::string::npos) return (target.kind == SqlType::Int || target.kind == SqlType::Bit) ? "0" : std::string();
-            std::string n = t.substr(b, en - b + 1);
-            size_t i = (n[0] == '-' || n[0] == '+') ? 1 : 0;
-            bool digits = i < n.size(), dot = false;
-            for (; i < n.size(); ++i) {
-                if (n[i] == '.' && !dot && target.kind != SqlType::Int && target.kind != SqlType::Bit) { dot = true; continue; }
-                if (!std::isdigit(static_cast<unsigned char>(n[i]))) { digits = false; break; }
-            }
-            if (digits && n.size() < 19) return n[0] == '+' ? n.substr(1) : n;
-        }
-        return {};
+        if (e.kind != Expr::String || !converts(target)) return {};
+        bake(e);
+        auto c = comparedLiteral(e.text, target.kind);
+        if (!c) return {};
+        return target.kind == SqlType::Date ? engineString(*c) : *c;
+    }
+
+    // The same conversion where the literal is compared: a bound literal converts when the statement runs.
+    std::string comparedFor(const Expr& e, const SqlType& target) {
+        if (e.kind != Expr::String || !converts(target) || !liftable(e)) return literalFor(e, target);
+        return "t_compared(" + placeholder(e, false) + ", " + conversionKind(target) + ")";
     }
 
     // The engine expression that stores e into a column of type col, converting as the server converts.
@@ -514,11 +565,15 @@ private:
             return expr(e, sc, d);
         }
         if (e.kind == Expr::Null) return "NULL";
+        // a bound literal converts into the column when the statement runs, as a parameter does
+        if (liftable(e) && (e.kind == Expr::String || col.kind == SqlType::Decimal))
+            return storedText(placeholder(e, true), SqlType::of(SqlType::Unknown), col, false);
         if (e.kind == Expr::Number || e.kind == Expr::String) {
             try {
                 return literalText(storedValue(literalValue(e), col));
             } catch (const SqlError&) {
                 // converted when it runs, where it fails as the server's statement fails
+                bake(e);
             }
         }
         SqlType t;
@@ -545,8 +600,8 @@ private:
 
     std::string expr(const Expr& e, const Scope* sc, SqlType& t, bool inArith = false) {
         switch (e.kind) {
-        case Expr::Number: t = typeOfNumber(e.text); return e.text;
-        case Expr::String: t = SqlType::of(SqlType::Text); return engineString(e.text);
+        case Expr::Number: t = typeOfNumber(e.text); return liftable(e) ? placeholder(e, false) : e.text;
+        case Expr::String: t = SqlType::of(SqlType::Text); return liftable(e) ? placeholder(e, false) : engineString(e.text);
         case Expr::Null: t = SqlType::of(SqlType::Null); return "NULL";
         case Expr::Param:
             t = SqlType::of(SqlType::Unknown);
@@ -609,8 +664,9 @@ private:
             else {
                 for (size_t i = 1; i < e.args.size(); ++i) {
                     if (i > 1) s += ", ";
-                    std::string lit = literalFor(*e.args[i], at);
-                    if (isFixedText(at) && e.args[i]->kind == Expr::String) lit = paddedLiteral(e.args[i]->text, at.size);
+                    std::string lit;
+                    if (isFixedText(at) && e.args[i]->kind == Expr::String) { bake(*e.args[i]); lit = paddedLiteral(e.args[i]->text, at.size); }
+                    else lit = comparedFor(*e.args[i], at);
                     SqlType d;
                     s += lit.empty() ? expr(*e.args[i], sc, d) : lit;
                 }
@@ -621,10 +677,10 @@ private:
         case Expr::Between: {
             SqlType at, d;
             std::string a = expr(*e.args[0], sc, at);
-            std::string lo = literalFor(*e.args[1], at), hi = literalFor(*e.args[2], at);
+            std::string lo = comparedFor(*e.args[1], at), hi = comparedFor(*e.args[2], at);
             if (isFixedText(at)) {
-                if (e.args[1]->kind == Expr::String) lo = paddedLiteral(e.args[1]->text, at.size);
-                if (e.args[2]->kind == Expr::String) hi = paddedLiteral(e.args[2]->text, at.size);
+                if (e.args[1]->kind == Expr::String) { bake(*e.args[1]); lo = paddedLiteral(e.args[1]->text, at.size); }
+                if (e.args[2]->kind == Expr::String) { bake(*e.args[2]); hi = paddedLiteral(e.args[2]->text, at.size); }
             }
             if (lo.empty()) lo = expr(*e.args[1], sc, d);
             if (hi.empty()) hi = expr(*e.args[2], sc, d);
@@ -635,6 +691,7 @@ private:
             SqlType d;
             t = SqlType::of(SqlType::Int);
             const Expr& pattern = *e.args[1];
+            if (pattern.kind == Expr::String) bake(pattern);   // a pattern with a class is matched otherwise
             if (pattern.kind == Expr::String && pattern.text.find('[') == std::string::npos) {
                 // '%' and '_' only: the engine's own LIKE matches as the server does
                 SqlType at;
@@ -741,14 +798,14 @@ private:
         std::string b = expr(*e.args[1], sc, tb, arith);
         if (!arith && op != "&" && op != "|" && op != "^" && op != "||") {
             // comparison: a date compared with a text literal compares as a date
-            std::string la = literalFor(*e.args[0], tb), lb = literalFor(*e.args[1], ta);
+            std::string la = comparedFor(*e.args[0], tb), lb = comparedFor(*e.args[1], ta);
             if (!la.empty()) a = la;
             if (!lb.empty()) b = lb;
             t = SqlType::of(SqlType::Int);
             if (isFixedText(ta) || isFixedText(tb)) {
                 // char(n) is blank-padded: the server compares as if the shorter side were padded too
-                if (isFixedText(ta) && e.args[1]->kind == Expr::String) b = paddedLiteral(e.args[1]->text, ta.size);
-                else if (isFixedText(tb) && e.args[0]->kind == Expr::String) a = paddedLiteral(e.args[0]->text, tb.size);
+                if (isFixedText(ta) && e.args[1]->kind == Expr::String) { bake(*e.args[1]); b = paddedLiteral(e.args[1]->text, ta.size); }
+                else if (isFixedText(tb) && e.args[0]->kind == Expr::String) { bake(*e.args[0]); a = paddedLiteral(e.args[0]->text, tb.size); }
                 else return "(rtrim(" + a + ") " + op + " " + nocase("rtrim(" + b + ")") + ")";
             }
             return "(" + a + " " + op + " " + b + ")";
@@ -770,6 +827,7 @@ private:
         b = numeric(b, tb);
         bool decimalish = ta.kind == SqlType::Decimal || tb.kind == SqlType::Decimal ||
                           ta.kind == SqlType::Float || tb.kind == SqlType::Float;
+        if ((op == "/" || op == "%") && e.args[1]->kind == Expr::Number) bake(*e.args[1]);
         if (!pg_ && (op == "/" || op == "%") && !(e.args[1]->kind == Expr::Number && std::strtod(e.args[1]->text.c_str(), nullptr) != 0))
             b = "t_divisor(" + b + ")";   // a zero divisor fails as on the server
         if (op == "/") {
@@ -863,6 +921,7 @@ private:
         if (name == "substring") {
             t = SqlType::of(SqlType::Text);
             // from a start of 1 or more and a length of 0 or more the engine's substr agrees with the server
+            bake(*e.args[1]);
             if (!isPositiveNumber(*e.args[1]) || !isNonNegativeNumber(*e.args[2]))
                 return "t_substring(" + arg(0, a0) + ", " + arg(1, a1) + ", " + arg(2, a2) + ")";
             return "substr(" + arg(0, a0) + ", " + arg(1, a1) + ", " + arg(2, a2) + ")";
@@ -914,6 +973,7 @@ private:
         }
         if (name == "abs") { std::string a = arg(0, a0, inArith); t = a0; return "abs(" + a + ")"; }
         if (name == "round") {
+            if (n > 1) bake(*e.args[1]);   // the digits decide the result's scale
             std::string a = arg(0, a0), p = n > 1 ? arg(1, a1) : "0";
             t = a0;
             if (n > 1 && e.args[1]->kind == Expr::Number && a0.kind == SqlType::Decimal)
@@ -1030,7 +1090,11 @@ private:
         }
         if (!c.groupBy.empty()) {
             s += " GROUP BY ";
-            for (size_t i = 0; i < c.groupBy.size(); ++i) { if (i) s += ", "; s += expr(*c.groupBy[i], &scope, d); }
+            for (size_t i = 0; i < c.groupBy.size(); ++i) {
+                if (i) s += ", ";
+                bake(*unparenthesised(c.groupBy[i].get()));   // a number is a position in the select list
+                s += expr(*c.groupBy[i], &scope, d);
+            }
         }
         if (c.having) s += " HAVING " + expr(*c.having, &scope, d);
         return s;
@@ -1072,6 +1136,7 @@ private:
             for (size_t i = 0; i < sel.orderBy.size(); ++i) {
                 if (i) s += ", ";
                 SqlType d;
+                bake(*unparenthesised(sel.orderBy[i].expr.get()));   // a number is a position in the select list
                 s += expr(*sel.orderBy[i].expr, os, d);
                 if (sel.orderBy[i].desc) s += " DESC";
                 if (pg_) s += sel.orderBy[i].desc ? " NULLS LAST" : " NULLS FIRST";   // nulls sort lowest, as on the server
@@ -1466,10 +1531,10 @@ private:
 
 } // namespace
 
-Translation translate(const std::string& tsql, SchemaLookup& schema, Dialect dialect) {
+Translation translate(const std::string& tsql, SchemaLookup& schema, LiteralUse* lift, Dialect dialect) {
     Translation out;
     std::vector<Statement> stmts = parseBatch(tsql);
-    Emitter em(schema, dialect);
+    Emitter em(schema, lift, dialect);
     for (auto& st : stmts) {
         TranslatedStatement ts = em.statement(st);
         ts.source = st.sourceText;

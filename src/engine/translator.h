@@ -2,7 +2,9 @@
 // Translation of the program's T-SQL into the embedded engine's SQL.
 #include "engine/schema.h"
 #include "engine/sqlast.h"
+#include "engine/value.h"
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,22 @@ struct TranslatedStatement {
 
 struct Translation {
     std::vector<TranslatedStatement> statements;
+    // Literals lifted out of the text (see LiteralUse): how many the text has, and which were negated.
+    size_t literalCount = 0;
+    std::vector<uint8_t> negatedLiterals;
+};
+
+// Literals of the statement text bound as values instead of written into the engine's SQL, so that
+// one translation and one prepared statement serve every text of the same shape. Literal k (0-based)
+// is written @(k+1) when bound as the engine reads the literal, @(k+1+count) when bound by its exact
+// value (a decimal as its text) to be converted into a column (names apart from the :name parameters). A literal whose value decides the
+// translation (a LIKE pattern, a divisor, a rounding's digits, an ORDER BY position…) is baked: it is
+// written as it stands, and the translation serves texts with that same value only.
+struct LiteralUse {
+    enum Use : uint8_t { Unused, Bound, Baked };
+    std::vector<uint8_t> use;       // per literal
+    std::vector<uint8_t> negated;   // per literal: a number written with a leading minus
+    explicit LiteralUse(size_t count) : use(count, Unused), negated(count, 0) {}
 };
 
 // Resolves the tables the translator needs types of.
@@ -39,8 +57,17 @@ public:
 // The SQL a statement is translated into: the embedded engine's, or the PostgreSQL server's.
 enum class Dialect { Sqlite, Postgres };
 
-// Throws SqlError with the server's wording on syntax errors.
-Translation translate(const std::string& tsql, SchemaLookup& schema, Dialect dialect = Dialect::Sqlite);
+// Throws SqlError with the server's wording on syntax errors. With lift, literals are bound where
+// their values do not change the translation (lift is sized to the text's literals).
+Translation translate(const std::string& tsql, SchemaLookup& schema, LiteralUse* lift = nullptr, Dialect dialect = Dialect::Sqlite);
+
+// A text literal compared with a date or a number converts as the server converts it: the canonical
+// date, or the number's text; nullopt when it stays a text.
+std::optional<std::string> comparedLiteral(std::string_view text, SqlType::Kind target);
+
+// The value of a number literal as a column conversion reads it: integers as integers, exponents as
+// doubles, plain decimals kept as their exact text.
+Value exactNumber(std::string_view text);
 
 // Quotes an identifier for the engine when it needs quoting.
 std::string engineIdent(const std::string& name);

@@ -20,6 +20,7 @@ static bool identPart(unsigned char c) { return std::isalnum(c) || c == '_' || c
 
 std::vector<Token> tokenize(const std::string& s) {
     std::vector<Token> out;
+    int literals = 0;
     size_t i = 0, n = s.size();
     while (i < n) {
         unsigned char c = s[i];
@@ -48,6 +49,7 @@ std::vector<Token> tokenize(const std::string& s) {
             }
             t.kind = Token::String;
             t.text = std::move(v);
+            t.slot = literals++;
         } else if (c == '[' || c == '"') {
             char close = c == '[' ? ']' : '"';
             size_t e = s.find(close, i + 1);
@@ -69,6 +71,7 @@ std::vector<Token> tokenize(const std::string& s) {
             }
             t.kind = Token::Number;
             t.text = s.substr(b, i - b);
+            t.slot = literals++;
         } else if (identStart(c)) {
             size_t b = i;
             while (i < n && identPart(static_cast<unsigned char>(s[i]))) ++i;
@@ -99,6 +102,93 @@ std::vector<Token> tokenize(const std::string& s) {
     end.pos = n;
     out.push_back(end);
     return out;
+}
+
+// Reads the text as tokenize() does, but only to find its literals: everything else is copied into
+// the key as it stands, so that two texts with one key tokenize alike but for their literals.
+bool shapeOf(const std::string& s, Shape& out) {
+    constexpr size_t kMostLiterals = 2000;
+    out.key.clear();
+    out.literals.clear();
+    out.key.reserve(s.size());
+    size_t i = 0, n = s.size(), copied = 0;
+    auto literal = [&](size_t from, size_t to, bool number, std::string text) {
+        out.key.append(s, copied, from - copied);
+        out.key += '\x01';
+        if (number) {
+            // the number's kind: integer (and whether it is a large one), scale, or exponent
+            const std::string& t = text;
+            if (t.find_first_of("eE") != std::string::npos) out.key += 'F';
+            else if (auto dot = t.find('.'); dot != std::string::npos) { out.key += 'D'; out.key += std::to_string(t.size() - dot - 1); }
+            else out.key += t.size() > 18 ? 'B' : 'I';
+        } else {
+            out.key += 'S';
+        }
+        out.key += '\x01';
+        copied = to;
+        out.literals.push_back({number, std::move(text)});
+    };
+    while (i < n) {
+        unsigned char c = s[i];
+        if (c == '\x01') return false;
+        if (std::isspace(c)) { ++i; continue; }
+        if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+            while (i < n && s[i] != '\n') { if (s[i] == '\x01') return false; ++i; }
+            continue;
+        }
+        if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            size_t e = s.find("*/", i + 2);
+            if (e == std::string::npos) return false;
+            if (s.find('\x01', i) < e) return false;
+            i = e + 2;
+            continue;
+        }
+        if (c == '\'' || ((c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'')) {
+            size_t b = i;
+            if (c != '\'') ++i;
+            ++i;
+            std::string v;
+            for (;;) {
+                if (i >= n) return false;
+                if (s[i] == '\'') {
+                    if (i + 1 < n && s[i + 1] == '\'') { v += '\''; i += 2; continue; }
+                    ++i;
+                    break;
+                }
+                v += s[i++];
+            }
+            literal(b, i, false, std::move(v));
+        } else if (c == '[' || c == '"') {
+            size_t e = s.find(c == '[' ? ']' : '"', i + 1);
+            if (e == std::string::npos) return false;
+            if (s.find('\x01', i) < e) return false;
+            i = e + 1;
+        } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+            size_t b = i;
+            while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+            if (i < n && s[i] == '.') { ++i; while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i; }
+            if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+                size_t j = i + 1;
+                if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+                if (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) {
+                    i = j;
+                    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+                }
+            }
+            literal(b, i, true, s.substr(b, i - b));
+        } else if (identStart(c)) {
+            while (i < n && identPart(static_cast<unsigned char>(s[i]))) ++i;
+        } else if (c == ':' && i + 1 < n && (identPart(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '-')) {
+            ++i;
+            if (s[i] == '-') ++i;
+            while (i < n && identPart(static_cast<unsigned char>(s[i]))) ++i;
+        } else {
+            ++i;   // operators: their characters are copied as they stand
+        }
+        if (out.literals.size() > kMostLiterals) return false;
+    }
+    out.key.append(s, copied, n - copied);
+    return true;
 }
 
 namespace {
@@ -564,7 +654,7 @@ private:
         if (accept("DISTINCT")) c.distinct = true; else accept("ALL");
         if (accept("TOP")) {
             if (acceptOp("(")) { c.top = expr(); expectOp(")"); }
-            else { if (at().kind != Token::Number) fail(); c.top = std::make_unique<Expr>(Expr::Number); c.top->text = toks_[p_++].text; }
+            else { if (at().kind != Token::Number) fail(); c.top = std::make_unique<Expr>(Expr::Number); c.top->slot = at().slot; c.top->text = toks_[p_++].text; }
             if (accept("PERCENT")) throw SqlError("TOP … PERCENT is not supported.", 102);
         }
         do { c.items.push_back(selectItem()); } while (acceptOp(","));
@@ -834,8 +924,13 @@ private:
 public:
     ExprP primary() {
         const Token& t = at();
-        if (t.kind == Token::Number) { auto e = std::make_unique<Expr>(Expr::Number); e->text = t.text; ++p_; return e; }
-        if (t.kind == Token::String) { auto e = std::make_unique<Expr>(Expr::String); e->text = t.text; ++p_; return e; }
+        if (t.kind == Token::Number || t.kind == Token::String) {
+            auto e = std::make_unique<Expr>(t.kind == Token::Number ? Expr::Number : Expr::String);
+            e->text = t.text;
+            e->slot = t.slot;
+            ++p_;
+            return e;
+        }
         if (t.kind == Token::Param) { auto e = std::make_unique<Expr>(Expr::Param); e->text = t.text; ++p_; return e; }
         if (t.isOp("(")) {
             ++p_;

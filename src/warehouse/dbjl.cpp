@@ -5,6 +5,7 @@
 #include "data/apperror.h"
 #include "data/session.h"
 #include "data/sqlliteral.h"
+#include <map>
 
 using core::Col;
 using data::SqlText;
@@ -15,6 +16,20 @@ namespace warehouse {
 namespace {
 QString num(double v) { return QString::number(v, 'f', 0); }
 QString n(int v) { return QString::number(v); }
+
+// Whether a warehouse refuses negative stock: read once per warehouse and transaction, since a
+// document's lines ask it line by line.
+bool RefusesNegativeStock(engine::Connection* c, int store) {
+    static uint64_t readIn = 0;
+    static std::map<int, bool> known;
+    uint64_t t = c->transactionId();
+    if (t != readIn) { known.clear(); readIn = t; }
+    if (t != 0)
+        if (auto it = known.find(store); it != known.end()) return it->second;
+    bool refuses = c->scalar("select count(*) from jc_ckinfo where id = " + std::to_string(store) + " and isnull(ck_yxfs,0) = 0").toInt() > 0;
+    if (t != 0) known[store] = refuses;
+    return refuses;
+}
 }
 
 // ---------- header ----------
@@ -127,7 +142,7 @@ void tdbjl::RebuildPartnerStock() {
         QString message;
         for (auto& l : deleted_) {
             int store = l->Int(QStringLiteral("sub_ckid")), item = l->Int(QStringLiteral("sub_wpid"));
-            if (QueryInt(QStringLiteral("select count(*) from jc_ckinfo where id = ") + n(store) + QStringLiteral(" and isnull(ck_yxfs,0)=0")) == 0) continue;
+            if (!RefusesNegativeStock(conn_, store)) continue;
             double q = StockQty(conn_, store, item);
             if (q < 0) {
                 engine::Dataset info;
@@ -222,6 +237,7 @@ void tdbjlsub::SetItem(int item) {
 }
 
 tdbjl& tdbjlsub::Header() {
+    if (shared_ && shared_->Id() == Int(QStringLiteral("sub_id"))) return *shared_;
     if (!header_) header_ = std::make_unique<tdbjl>(conn_, Int(QStringLiteral("sub_id")));
     return *header_;
 }
@@ -276,8 +292,7 @@ void tdbjlsub::AfterSave() {
     if (h.Type() == 302) refreshOrderLine(Int(QStringLiteral("sub_ddsubid")));
     if (h.Type() == 102) recountPurchaseLine(Int(QStringLiteral("sub_cgddsubid")));
     int store = Int(QStringLiteral("sub_ckid")), item = Int(QStringLiteral("sub_wpid"));
-    if (QueryInt(QStringLiteral("select count(*) from jc_ckinfo where id = ") + n(store) + QStringLiteral(" and isnull(ck_yxfs,0) = 0")) > 0 &&
-        StockQty(conn_, store, item) < 0) {
+    if (RefusesNegativeStock(conn_, store) && StockQty(conn_, store, item) < 0) {
         engine::Dataset info;
         tool_.OpenSql(info, QStringLiteral("select wp_no, wp_mc from jc_wpinfo where id = ") + n(item));
         Fail(QStringLiteral("物品编号 ： ") + (info.recordCount() ? data::fromStd(info.value(0, 0).toString()) : QString()) + QStringLiteral(", ") +

@@ -10,7 +10,7 @@
 //      has one, djmc for types without a forced name, glid/fbid/xsh for generated documents,
 //      sfje/zkid/yhje when money changes hands, cldwid for outsourcing orders, nf only for type 100.
 //   4. h.Save();  — the header now has its ID
-//   5. per line with an item: tdbjlsub l(conn); sub_id = h.Id(), sub_ckid, sub_wpid, sub_wpsl (positive),
+//   5. per line with an item: tdbjlsub l(conn); l.ShareHeader(&h); sub_id = h.Id(), sub_ckid, sub_wpid, sub_wpsl (positive),
 //      sub_fg (the type's sign), sub_wpdj, sub_cbj (price for receipts, cost for issues), sub_fzsl,
 //      sub_djrq = header date, sub_bz, sub_scph, sub_a1, sub_kgs, sub_zzl, order/notice links, and
 //      l.PreviousAutoid = the autoid the row was loaded with (0 for a new row); l.Save();
@@ -70,7 +70,10 @@ public:
     int PreviousAutoid = 0;
     void SetItem(int item);   // 0 fails at once with "1物品编号不能为空!!!"
     tdbjl& Header();          // loaded by sub_id on first use
-    void ResetHeader() { header_.reset(); }
+    void ResetHeader() { header_.reset(); shared_ = nullptr; }
+    // The line's rules read this header (saved just before, alive while the line is saved) instead of
+    // loading it again: a document's lines share their header.
+    void ShareHeader(tdbjl* header) { shared_ = header; }
 
 protected:
     void CheckSave() override;
@@ -82,6 +85,7 @@ private:
     void refreshOrderLine(int orderLine);
     void recountPurchaseLine(int orderLine);
     std::unique_ptr<tdbjl> header_;
+    tdbjl* shared_ = nullptr;
 };
 
 // A whole document deleted by an operator from a list (the business history, the management lists):

@@ -162,6 +162,7 @@ int StockDocument::write() {
     for (int r = 0; r < d.recordCount(); ++r) {
         if (lineInt(r, QStringLiteral("sub_wpid")) == 0) continue;   // blank lines (typed ones were resolved or refused)
         tdbjlsub s(conn_);
+        s.ShareHeader(h.get());
         s.assignFrom(d, r, computed);
         s.set(QStringLiteral("sub_id"), h->Id());
         s.set(QStringLiteral("sub_ckid"), warehouse());

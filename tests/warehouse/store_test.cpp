@@ -35,6 +35,7 @@ int saveDoc(AppFixture& fx, int type, const QDate& date, const QString& number, 
         h->Save();
         for (const Line& l : lines) {
             tdbjlsub s(&fx.conn());
+            s.ShareHeader(h.get());
             s.set("sub_id", h->Id());
             s.set("sub_ckid", l.store);
             s.SetItem(l.item);
@@ -182,6 +183,56 @@ TEST(StoreStock, NegativeStockIsRefusedWhereTheWarehouseForbidsIt) {
     EXPECT_EQ(saveDoc(fx, 13, QDate(2026, 3, 1), "N1", {}, in), 0);
     EXPECT_TRUE(fx.prompter.told.last().startsWith("错误:不允许出现负数，"));
     EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 1, a), 1);
+}
+
+// A document's save reads its header, its warehouse's negative-stock flag and raises the stock counter
+// once; each line costs its insert (its key comes from the insert) and its stock check.
+TEST(StoreStatements, ALineCostsItsInsertAndItsStockCheck) {
+    AppFixture fx;
+    ASSERT_EQ(fx.rows("select isnull(ck_yxfs,0) from jc_ckinfo where id = 1"), std::vector<std::string>{"0"});
+    std::vector<int> items;
+    for (const auto& r : fx.rows("select top 50 id from jc_wpinfo order by id")) items.push_back(std::stoi(r));
+    ASSERT_GE(items.size(), 10u);
+    int counter = std::stoi(fx.rows("select isnull(kcxx,0) from sys_bdzlk where id = 1").at(0));
+    uint64_t before = fx.conn().statementCount();
+    std::vector<int> keys;
+    int id = 0;
+    core::SaveInTransaction([&]() {
+        tdbjl h(&fx.conn());
+        h.set("DJLX", 13);
+        h.set("DWID", std::stoi(fx.rows("select top 1 id from jc_dwinfo where dw_lx = 'K' order by id").at(0)));
+        h.set("DJRQ", QDate(2026, 3, 1));
+        h.set("ckid", 1);
+        h.set("djbh", "S50");
+        h.set("zdr", data::CurrentSession().operatorName);
+        h.Save();
+        for (int k = 0; k < 50; ++k) {
+            int item = items[k % items.size()];
+            tdbjlsub s(&fx.conn());
+            s.ShareHeader(&h);
+            s.set("sub_id", h.Id());
+            s.set("sub_ckid", 1);
+            s.SetItem(item);
+            s.set("sub_wpsl", 2.0);
+            s.set("sub_fg", 1);
+            s.set("sub_wpdj", 1.5);
+            s.set("sub_djrq", QDate(2026, 3, 1));
+            s.Save();
+            keys.push_back(s.Id());
+        }
+        h.RebuildPartnerStock();
+        id = h.Id();
+    }, QString());
+    ASSERT_GT(id, 0) << fx.prompter.told.last().toStdString();
+    uint64_t statements = fx.conn().statementCount() - before;
+    EXPECT_LE(statements, 2u * 50 + 20) << statements << " statements";
+    std::vector<std::string> stored;
+    for (int k : keys) stored.push_back(std::to_string(k));
+    EXPECT_EQ(fx.rows("select autoid from dbjlsub where sub_id = " + std::to_string(id) + " order by autoid"), stored);
+    EXPECT_EQ(fx.rows("select isnull(kcxx,0) from sys_bdzlk where id = 1"), std::vector<std::string>{std::to_string(counter + 1)});
+    // the next document raises the counter again
+    ASSERT_GT(saveDoc(fx, 13, QDate(2026, 3, 2), "S51", {{items[0], 1, 1, 1}, {items[1], 1, 1, 1}}), 0);
+    EXPECT_EQ(fx.rows("select isnull(kcxx,0) from sys_bdzlk where id = 1"), std::vector<std::string>{std::to_string(counter + 2)});
 }
 
 TEST(StoreStock, StockByBatchAndOverAllBatches) {
