@@ -7,10 +7,12 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kVersion = "3";
+constexpr const char* kVersion = "4";
 
 const char* kFunctions = R"SQL(
 CREATE EXTENSION IF NOT EXISTS citext;
+DROP FUNCTION IF EXISTS t_text(anyelement, integer, integer);
+DROP FUNCTION IF EXISTS t_decimal(anyelement, integer, integer);
 
 CREATE OR REPLACE FUNCTION getdate() RETURNS timestamp(3) LANGUAGE sql VOLATILE AS $$ SELECT CAST(localtimestamp AS timestamp(0)) $$;
 
@@ -40,22 +42,26 @@ BEGIN
   RETURN CAST(t AS numeric);
 END $$;
 
-CREATE OR REPLACE FUNCTION t_decimal(x anyelement, p integer, s integer) RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
+CREATE OR REPLACE FUNCTION t_decimal(x numeric, p integer, s integer) RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE v numeric;
 BEGIN
   IF x IS NULL THEN RETURN NULL; END IF;
-  v := round(t_num(CAST(x AS text), 'numeric'), s);
+  v := round(x, s);
   IF abs(v) >= power(10::numeric, p - s) THEN
     RAISE EXCEPTION 'Arithmetic overflow error converting numeric to data type numeric.';
   END IF;
   RETURN v;
 END $$;
+-- a text (or a value sent with the statement) converts as the server converts it first
+CREATE OR REPLACE FUNCTION t_decimal(x text, p integer, s integer) RETURNS numeric LANGUAGE sql IMMUTABLE AS
+$$ SELECT t_decimal(t_num(x, 'numeric'), p, s) $$;
+CREATE OR REPLACE FUNCTION t_decimal(x float8, p integer, s integer) RETURNS numeric LANGUAGE sql IMMUTABLE AS
+$$ SELECT t_decimal(CAST(x AS numeric), p, s) $$;
 
-CREATE OR REPLACE FUNCTION t_text(x anyelement, size integer, fixed integer) RETURNS citext LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE t text;
+CREATE OR REPLACE FUNCTION t_text(x text, size integer, fixed integer) RETURNS citext LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE t text := x;
 BEGIN
   IF x IS NULL THEN RETURN NULL; END IF;
-  t := CAST(x AS text);
   IF size > 0 AND octet_length(t) > size THEN
     WHILE octet_length(t) > size AND right(t, 1) = ' ' LOOP t := left(t, -1); END LOOP;
     IF octet_length(t) > size THEN RAISE EXCEPTION 'String or binary data would be truncated.'; END IF;
@@ -63,6 +69,12 @@ BEGIN
   IF fixed <> 0 AND size > 0 AND octet_length(t) < size THEN t := t || repeat(' ', size - octet_length(t)); END IF;
   RETURN t;
 END $$;
+CREATE OR REPLACE FUNCTION t_text(x numeric, size integer, fixed integer) RETURNS citext LANGUAGE sql IMMUTABLE AS
+$$ SELECT t_text(CAST(x AS text), size, fixed) $$;
+CREATE OR REPLACE FUNCTION t_text(x float8, size integer, fixed integer) RETURNS citext LANGUAGE sql IMMUTABLE AS
+$$ SELECT t_text(CAST(x AS text), size, fixed) $$;
+CREATE OR REPLACE FUNCTION t_text(x timestamp, size integer, fixed integer) RETURNS citext LANGUAGE sql IMMUTABLE AS
+$$ SELECT t_text(CAST(x AS text), size, fixed) $$;
 
 CREATE OR REPLACE FUNCTION t_left(s text, n bigint) RETURNS citext LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
