@@ -79,7 +79,13 @@ static void generate(const std::string& file) {
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     std::string dir = (fs::temp_directory_path() / "pmain-store-bench").string();
-    bool keep = argc > 1 && std::string(argv[1]) == "--keep";
+    bool keep = false;
+    std::string server;   // --server host:port: the same account set, measured on a PostgreSQL server
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--keep") keep = true;
+        else if (a == "--server" && i + 1 < argc) server = argv[++i];
+    }
     data::TKWRTOOL::SetAppPath(QString::fromStdString(dir));
     if (!keep || !fs::exists(dir + "/data/bench.mdf")) {
         fs::remove_all(dir);
@@ -98,7 +104,22 @@ int main(int argc, char** argv) {
         generate(dir + "/data/bench.mdf");
         std::printf("generated 20,000 items, 500,000 documents, 2,000,000 lines in %.1f s\n", ms(Clock::now() - t0) / 1000);
     }
-    data::TKWRTOOL::WriteServerSettings({QString::fromStdString(dir + "/data"), "sa", ""});
+    std::string source = dir + "/data";
+    if (!server.empty()) {
+        // the generated account set, carried to the server by a backup
+        source = "pg:" + server + "/pmainbench_";
+        auto t0 = Clock::now();
+        {
+            engine::Connection e;
+            e.open("Initial Catalog=master;Data Source=" + dir + "/data");
+            e.execute("BACKUP DATABASE bench TO DISK = '" + dir + "/bench.bak'");
+        }
+        engine::Connection p;
+        p.open("User ID=sa;Initial Catalog=master;Data Source=" + source);
+        p.execute("RESTORE DATABASE bench FROM DISK = '" + dir + "/bench.bak' WITH REPLACE");
+        std::printf("restored on the PostgreSQL server in %.1f s\n", ms(Clock::now() - t0) / 1000);
+    }
+    data::TKWRTOOL::WriteServerSettings({QString::fromStdString(source), "sa", ""});
     data::TKWRTOOL::WriteDatabaseSetting("bench");
     data::TDM dm("pmain", "1.0");
     dm.Create();

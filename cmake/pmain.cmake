@@ -27,3 +27,15 @@ function(pmain_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# pmain_test_on_server(name FILTER pattern): the test executable's tests (those the gtest filter
+# selects) registered once more, prefixed "pg.", running on the PostgreSQL cluster of the tests.
+function(pmain_test_on_server name)
+  cmake_parse_arguments(T "" "FILTER" "" ${ARGN})
+  if(NOT T_FILTER)
+    set(T_FILTER "*")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "pg." TEST_FILTER "${T_FILTER}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "PMAIN_TEST_PG=set:${CMAKE_BINARY_DIR}/pgcluster"
+               FIXTURES_REQUIRED pg LABELS pg)
+endfunction()

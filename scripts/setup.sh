@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config
-  libsqlite3-dev libssl-dev
+  libsqlite3-dev libssl-dev libpq-dev postgresql
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
   libxlsxwriter-dev libfreexl-dev libzip-dev libmstch-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -4,6 +4,7 @@
 #include "data/inifile.h"
 #include "data/prompter.h"
 #include "engine/errors.h"
+#include "engine/pgsession.h"
 #include "engine/server.h"
 #include <QLocale>
 #include <cmath>
@@ -189,6 +190,7 @@ TKWRTOOL::ServerSettings TKWRTOOL::ReadServerSettings() {
 
 bool TKWRTOOL::ServerIsEmbedded(const QString& server) {
     QString s = server.trimmed();
+    if (engine::serverAddress(toStd(s))) return false;   // a PostgreSQL server
     return s.isEmpty() || s.contains(QLatin1Char('/')) || s.contains(QLatin1Char('\\')) || s.startsWith(QLatin1Char('.'));
 }
 

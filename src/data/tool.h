@@ -76,7 +76,8 @@ public:
     struct ServerSettings { QString server, user, password; };
     static ServerSettings ReadServerSettings();
     static void WriteServerSettings(const ServerSettings& s);   // always enciphered
-    // The server setting names the embedded server (empty: the program's data folder, or a folder).
+    // The server setting names the embedded server (empty: the program's data folder, or a folder),
+    // not a PostgreSQL server ("host:port").
     static bool ServerIsEmbedded(const QString& server);
     // the chosen account set's database, read back under the rule the account-set window wrote it with
     static QString ReadDatabaseSetting();

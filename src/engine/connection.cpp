@@ -1,5 +1,6 @@
 #include "engine/connection.h"
 #include "engine/errors.h"
+#include "engine/backupfile.h"
 #include "engine/sqlitehandle.h"
 #include <sqlite3.h>
 #include <atomic>
@@ -265,9 +266,9 @@ struct Handle : SqliteHandle {
     Handle(const std::string& file, int flags) : SqliteHandle(file, flags, "Cannot open backup device", 3201) {}
 };
 
-struct BackupHeader { std::string database, logicalData, logicalLog, date; };
+} // namespace
 
-BackupHeader readHeader(const std::string& file) {
+BackupHeader readBackupHeader(const std::string& file) {
     if (!fs::is_regular_file(file))
         throw SqlError("Cannot open backup device '" + file + "'. Operating system error 2(The system cannot find the file specified.).", 3201);
     BackupHeader h;
@@ -289,6 +290,8 @@ BackupHeader readHeader(const std::string& file) {
         throw SqlError("The media family on device '" + file + "' is incorrectly formed. SQL Server cannot process this media family.", 3241);
     return h;
 }
+
+namespace {
 
 // Copies the whole database of src into dst (both open handles).
 void copyDatabase(sqlite3* src, sqlite3* dst) {
@@ -428,6 +431,12 @@ void Connection::registerProcedure(const std::string& name, Procedure proc) {
 
 void Connection::setCommandTimeout(int seconds) {
     timeoutSeconds_ = seconds;
+    if (onServer()) {
+        std::string set = "SET lock_timeout = " + std::to_string(std::max(seconds, 0) * 1000);
+        if (pg_) pg_->exec(set);
+        if (pgMaster_) pgMaster_->exec(set);
+        return;
+    }
     if (db_) sqlite3_busy_timeout(db_, seconds * 1000);
     if (master_) sqlite3_busy_timeout(master_, seconds * 1000);
 }
@@ -439,7 +448,9 @@ static std::string trim(const std::string& s) {
 
 void Connection::open(const std::string& cs) {
     close();
-    std::string source, catalog;
+    pgAddress_.reset();
+    std::string source, catalog, user, password, prefix;
+    bool hasPrefix = false;
     size_t p = 0;
     while (p <= cs.size()) {
         size_t semi = cs.find(';', p);
@@ -449,9 +460,20 @@ void Connection::open(const std::string& cs) {
             std::string k = lower(trim(part.substr(0, eq))), v = trim(part.substr(eq + 1));
             if (k == "data source" || k == "server" || k == "address") source = v;
             else if (k == "initial catalog" || k == "database") catalog = v;
+            else if (k == "user id" || k == "uid" || k == "user") user = v;
+            else if (k == "password" || k == "pwd") password = v;
+            else if (k == "name prefix") { prefix = v; hasPrefix = true; }
         }
         if (semi == std::string::npos) break;
         p = semi + 1;
+    }
+    if (auto address = serverAddress(source)) {
+        address->user = user;
+        address->password = password;
+        if (hasPrefix && source.find('/') == std::string::npos) address->prefix = lower(prefix);
+        pgAddress_ = address;
+        openPg(catalog.empty() ? "master" : catalog);
+        return;
     }
     if (source.empty() || equalsNoCase(source, "(local)") || source == "." || equalsNoCase(source, "localhost"))
         source = defaultDataDirectory();
@@ -506,6 +528,15 @@ void Connection::openDatabase(const std::string& name) {
 }
 
 void Connection::close() {
+    for (auto& s : carriers_) sqlite3_finalize(s.second);
+    carriers_.clear();
+    pgStatements_.clear();
+    pgMetas_.clear();
+    if (pg_ && trancount_ > 0) {
+        try { pg_->exec("ROLLBACK"); } catch (const SqlError&) {}
+    }
+    pg_.reset();
+    pgMaster_.reset();
     for (auto& s : stmts_) sqlite3_finalize(s.second);
     for (auto& s : masterStmts_) sqlite3_finalize(s.second);
     stmts_.clear();
@@ -528,6 +559,14 @@ void Connection::close() {
 
 void Connection::use(const std::string& database) {
     if (trancount_ > 0) throw SqlError("USE is not allowed inside a transaction.", 574);
+    if (onServer()) {
+        bool known = equalsNoCase(database, "master");
+        for (auto& d : pgDatabases()) if (equalsNoCase(d, database)) known = true;
+        if (!known) throw SqlError("Database '" + database + "' does not exist. Make sure that the name is entered correctly.", 911);
+        close();
+        openPg(database);
+        return;
+    }
     auto entry = server_->find(database);
     if (!entry) throw SqlError("Database '" + database + "' does not exist. Make sure that the name is entered correctly.", 911);
     auto keep = server_;
@@ -538,6 +577,11 @@ void Connection::use(const std::string& database) {
 
 sqlite3* Connection::masterHandle() {
     if (currentIsMaster()) return db_;
+    if (onServer() && !master_) {
+        sqlite3_open_v2(":memory:", &master_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        masterSchema_ = std::make_unique<SchemaCache>(
+            [this](const std::string& schema, const std::string& name) { return pgTable(pgMaster(), schema, name); });
+    }
     if (!master_) {
         if (sqlite3_open_v2(server_->masterFile().c_str(), &master_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             sqlite3_close(master_);
@@ -576,7 +620,7 @@ bool cacheable(const Translation& t) {
 std::shared_ptr<const Translation> Connection::translation(const std::string& tsql) {
     auto it = translations_.find(tsql);
     if (it != translations_.end()) return it->second;
-    auto t = std::make_shared<Translation>(translate(tsql, *this));
+    auto t = std::make_shared<Translation>(translate(tsql, *this, nullptr, dialect()));
     ++translationCount_;
     if (cacheable(*t)) {
         if (translations_.size() > 4096) translations_.clear();
@@ -605,7 +649,7 @@ std::shared_ptr<const Translation> Connection::shapedTranslation(const std::stri
     }
     if (k != shape.literals.size()) return translation(tsql);
     LiteralUse use(shape.literals.size());
-    auto t = std::make_shared<Translation>(translate(tsql, *this, &use));
+    auto t = std::make_shared<Translation>(translate(tsql, *this, &use, dialect()));
     ++translationCount_;
     // statements that change tables or run on their own are translated with their literals written in
     if (!cacheable(*t)) return translation(tsql);
@@ -624,6 +668,7 @@ std::shared_ptr<const Translation> Connection::shapedTranslation(const std::stri
 
 void Connection::dropCaches() {
     translations_.clear();
+    pgMetas_.clear();
     shapes_.clear();
     metas_.clear();
     if (schema_) schema_->clear();
@@ -652,7 +697,7 @@ sqlite3_stmt* Connection::prepare(sqlite3* h, const std::string& sql) {
     return st;
 }
 
-static void bindValue(sqlite3_stmt* st, int i, const Value& v) {
+void bindValue(sqlite3_stmt* st, int i, const Value& v) {
     switch (v.type()) {
     case Value::Int: sqlite3_bind_int64(st, i, v.toInt()); break;
     case Value::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
@@ -691,6 +736,7 @@ struct StmtGuard {
 
 void Connection::runStatement(const TranslatedStatement& ts, const Params& params, ResultSink* sink, const sql::Shape* literals,
                               const Translation* tr) {
+    if (onServer()) return runPg(ts, params, sink, literals, tr);
     sqlite3* h = ts.onMaster ? masterHandle() : db_;
     for (size_t i = 0; i < ts.sql.size(); ++i) {
         sqlite3_stmt* st = prepare(h, ts.sql[i]);
@@ -759,7 +805,7 @@ void Connection::run(const std::string& tsql, const Params& params, ResultSink* 
     bool stale = false;   // tables changed under the rest of the batch: translate each statement anew
     for (size_t i = 0; i < list.size(); ++i) {
         Translation fresh;
-        if (stale) fresh = translate(list[i].source, *this);
+        if (stale) fresh = translate(list[i].source, *this, nullptr, dialect());
         const TranslatedStatement& ts = stale && fresh.statements.size() == 1 ? fresh.statements[0] : list[i];
         if (ts.schemaChange || ts.original) stale = true;
         if (ts.kind != sql::Statement::Empty) ++statementCount_;
@@ -802,6 +848,7 @@ Value Connection::scalar(const std::string& tsql, const Params& params) {
 }
 
 int64_t Connection::runEngine(sqlite3* h, const std::string& sql, const std::vector<Value>& values) {
+    if (onServer()) return runEnginePg(h, sql, values);
     sqlite3_stmt* st = prepare(h, sql);
     StmtGuard guard{st};
     for (size_t i = 0; i < values.size(); ++i) bindValue(st, static_cast<int>(i + 1), values[i]);
@@ -814,6 +861,17 @@ int64_t Connection::runEngine(sqlite3* h, const std::string& sql, const std::vec
 void Connection::beginTransaction() {
     if (!db_) throw SqlError("The connection is not open.", 0);
     if (trancount_ > 0) { ++trancount_; return; }   // nested: only the outermost commits
+    if (onServer()) {
+        // writers of one database take turns, as on the embedded server: keys read as max+1 stay safe
+        try {
+            pg_->exec("BEGIN; SELECT pg_advisory_xact_lock(hashtext(current_database())); SELECT set_config('pmain.trancount', '1', true)");
+        } catch (const SqlError&) {
+            try { pg_->exec("ROLLBACK"); } catch (const SqlError&) {}
+            throw;
+        }
+        trancount_ = 1;
+        return;
+    }
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(db_, rc);
     trancount_ = 1;
@@ -826,6 +884,13 @@ int64_t Connection::lastIdentity() const { return db_ ? sqlite3_last_insert_rowi
 void Connection::commit() {
     if (trancount_ == 0) throw SqlError("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3902);
     if (trancount_ > 1) { --trancount_; return; }
+    if (onServer()) {
+        trancount_ = 0;
+        PgResult r = pg_->exec("COMMIT");
+        if (r.command() == "ROLLBACK")
+            throw SqlError("The transaction was rolled back because one of its statements failed.", 3998);
+        return;
+    }
     int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(db_, rc);
     trancount_ = 0;
@@ -834,6 +899,7 @@ void Connection::commit() {
 void Connection::rollback() {
     if (trancount_ == 0) throw SqlError("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3903);
     trancount_ = 0;   // at any level everything is undone
+    if (onServer()) { pg_->exec("ROLLBACK"); return; }
     if (!sqlite3_get_autocommit(db_)) {
         int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) fail(db_, rc);
@@ -845,11 +911,11 @@ void Connection::runAdmin(const TranslatedStatement& ts, ResultSink* sink) {
     switch (st.kind) {
     case sql::Statement::SetOption: return;   // isolation and session options: readers never wait here
     case sql::Statement::Use: use(st.database); return;
-    case sql::Statement::Backup: backup(st); return;
-    case sql::Statement::Restore: restore(st); return;
+    case sql::Statement::Backup: if (onServer()) backupPg(st); else backup(st); return;
+    case sql::Statement::Restore: if (onServer()) restorePg(st); else restore(st); return;
     case sql::Statement::RestoreFileList: fileList(st, sink); return;
-    case sql::Statement::CreateDatabase: createDatabase(st.database); return;
-    case sql::Statement::DropDatabase: dropDatabase(st.database); return;
+    case sql::Statement::CreateDatabase: if (onServer()) createDatabasePg(st.database); else createDatabase(st.database); return;
+    case sql::Statement::DropDatabase: if (onServer()) dropDatabasePg(st.database); else dropDatabase(st.database); return;
     case sql::Statement::Exec: {
         Procedure proc;
         {
@@ -917,9 +983,10 @@ void Connection::backup(const sql::Statement& st) {
 }
 
 void Connection::fileList(const sql::Statement& st, ResultSink* sink) {
-    std::string file = normalizeFileName(st.file, server_->directory());
-    BackupHeader h = readHeader(file);
-    std::string base = server_->fileFor(h.database);
+    std::string dir = server_ ? server_->directory() : programDirectory();
+    std::string file = normalizeFileName(st.file, dir);
+    BackupHeader h = readBackupHeader(file);
+    std::string base = server_ ? server_->fileFor(h.database) : dir + h.database + ".mdf";
     std::vector<std::vector<Value>> rows = {
         {Value::text(h.logicalData), Value::text(base), Value::text("D"), Value::text("PRIMARY")},
         {Value::text(h.logicalLog), Value::text(base.substr(0, base.size() - 4) + ".ldf"), Value::text("L"), Value::null()},
@@ -932,7 +999,7 @@ void Connection::restore(const sql::Statement& st) {
     validateDatabaseName(st.database);
     if (equalsNoCase(st.database, "master")) throw SqlError("The master database cannot be restored on this server.", 3108);
     std::string file = normalizeFileName(st.file, server_->directory());
-    BackupHeader h = readHeader(file);
+    BackupHeader h = readBackupHeader(file);
     auto existing = server_->find(st.database);
     if (existing && !st.replace && !equalsNoCase(h.database, st.database))
         throw SqlError("The backup set holds a backup of a database other than the existing '" + st.database + "' database.", 3154);

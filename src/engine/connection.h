@@ -1,5 +1,6 @@
 #pragma once
 // A client connection to the embedded server, speaking the program's T-SQL.
+#include "engine/pgsession.h"
 #include "engine/schema.h"
 #include "engine/server.h"
 #include "engine/translator.h"
@@ -48,7 +49,12 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // "Provider=…;User ID=…;Password=…;Initial Catalog=db;Data Source=server"
+    // The data source is the embedded server's folder, or a PostgreSQL server: "tcp:host,port",
+    // "host:port" or "pg:host[:port]".
     void open(const std::string& connectionString);
+    // true when the connection works on a PostgreSQL server
+    bool onServer() const { return pgAddress_.has_value(); }
+    Dialect dialect() const { return onServer() ? Dialect::Postgres : Dialect::Sqlite; }
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const std::string& database() const { return database_; }
@@ -110,6 +116,20 @@ private:
     bool currentIsMaster() const override;
 
     void openDatabase(const std::string& name);
+    // PostgreSQL: the same steps on the server
+    void openPg(const std::string& name);
+    PgSession& pgFor(sqlite3* handle);
+    PgSession& pgMaster();
+    void runPg(const TranslatedStatement& ts, const Params& params, ResultSink* sink, const sql::Shape* literals, const Translation* tr);
+    int64_t runEnginePg(sqlite3* handle, const std::string& sql, const std::vector<Value>& values);
+    std::unique_ptr<TableInfo> pgTable(PgSession& s, const std::string& schema, const std::string& name);
+    const ResultMeta& pgMeta(PgSession& s, const PgResult& r, const TranslatedStatement& ts, const std::string& sql, sqlite3* handle);
+    void deliverPg(const PgResult& r, const ResultMeta& meta, ResultSink* sink);
+    void backupPg(const sql::Statement& st);
+    void restorePg(const sql::Statement& st);
+    void createDatabasePg(const std::string& name);
+    void dropDatabasePg(const std::string& name);
+    std::vector<std::string> pgDatabases();
     void setupHandle(sqlite3* h);
     sqlite3_stmt* prepare(sqlite3* h, const std::string& sql);
     void runStatement(const TranslatedStatement& ts, const Params& params, ResultSink* sink, const sql::Shape* literals = nullptr,
@@ -145,6 +165,14 @@ private:
     size_t translationCount_ = 0;
     std::unordered_map<std::string, sqlite3_stmt*> stmts_, masterStmts_;
     std::unordered_map<sqlite3_stmt*, std::unique_ptr<ResultMeta>> metas_;   // result descriptions per prepared statement
+    // PostgreSQL: the server, its sessions (the database, and master when another database is current);
+    // db_ and master_ are then in-memory handles that carry the server's rows to the sinks
+    std::optional<PgAddress> pgAddress_;
+    std::unique_ptr<PgSession> pg_, pgMaster_;
+    struct PgStatement { std::string text; std::vector<std::string> names; };
+    std::unordered_map<std::string, PgStatement> pgStatements_;
+    std::unordered_map<std::string, std::unique_ptr<ResultMeta>> pgMetas_;
+    std::unordered_map<int, sqlite3_stmt*> carriers_;
 };
 
 // The server's error (its number and wording) for an engine failure.

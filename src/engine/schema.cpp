@@ -27,6 +27,13 @@ static std::string quoteIdent(const std::string& s) {
 }
 
 const TableInfo* SchemaCache::load(const std::string& schema, const std::string& name) {
+    if (loader_) {
+        auto loaded = loader_(schema, name);
+        if (!loaded) return nullptr;
+        auto* raw = loaded.get();
+        tables_[schema + "." + lower(name)] = std::move(loaded);
+        return raw;
+    }
     auto info = std::make_unique<TableInfo>();
     info->name = name;
     std::string sql = "SELECT type, sql FROM " + quoteIdent(schema) + "." +
@@ -64,6 +71,7 @@ const TableInfo* SchemaCache::load(const std::string& schema, const std::string&
         c.declared = d ? reinterpret_cast<const char*>(d) : "";
         c.type = SqlType::fromDeclared(c.declared);
         c.pk = sqlite3_column_int(st, 5);
+        c.notNull = sqlite3_column_int(st, 3) != 0;
         info->columns.push_back(std::move(c));
     }
     sqlite3_finalize(st);

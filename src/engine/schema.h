@@ -1,6 +1,7 @@
 #pragma once
 // What the translator and the datasets know of the tables: column types, keys, identity.
 #include "engine/value.h"
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,7 @@ struct ColumnInfo {
     std::string declared;   // as declared, e.g. "decimal(18,4)"
     SqlType type;
     int pk = 0;             // position in the primary key, 0 when not part of it
+    bool notNull = false;
 };
 
 struct TableInfo {
@@ -35,6 +37,9 @@ struct TableInfo {
 class SchemaCache {
 public:
     explicit SchemaCache(sqlite3* db) : db_(db) {}
+    // Another server's tables: the loader reads one table's description (schema "main" or "temp").
+    using Loader = std::function<std::unique_ptr<TableInfo>(const std::string& schema, const std::string& name)>;
+    explicit SchemaCache(Loader loader) : db_(nullptr), loader_(std::move(loader)) {}
     // schema: "main", "temp", "master" (attached) — empty looks in temp, then main
     const TableInfo* table(const std::string& schema, const std::string& name);
     void clear() { tables_.clear(); }
@@ -42,6 +47,7 @@ public:
 private:
     const TableInfo* load(const std::string& schema, const std::string& name);
     sqlite3* db_;
+    Loader loader_;
     std::unordered_map<std::string, std::unique_ptr<TableInfo>> tables_;   // key: schema + "." + lower(name)
 };
 

@@ -1,10 +1,14 @@
 #pragma once
 // A database handle owned for one job (catalog reads, backup copies), closed when it goes.
 #include "engine/errors.h"
+#include "engine/value.h"
 #include <sqlite3.h>
 #include <string>
 
 namespace engine {
+
+// Binds a value to a statement's i-th marker (1 the first).
+void bindValue(sqlite3_stmt* st, int i, const Value& v);
 
 struct SqliteHandle {
     sqlite3* h = nullptr;

@@ -26,6 +26,27 @@ std::string engineIdent(const std::string& name) {
     return r + "\"";
 }
 
+std::string pgIdent(const std::string& name) {
+    std::string r = "\"";
+    for (char c : lower(name)) { if (c == '"') r += '"'; r += c; }
+    return r + "\"";
+}
+
+std::string pgColumnType(const std::string& declared) {
+    SqlType t = SqlType::fromDeclared(declared);
+    std::string d = lower(declared);
+    switch (t.kind) {
+    case SqlType::Int: return d.rfind("bigint", 0) == 0 ? "bigint" : "integer";
+    case SqlType::Bit: return "smallint";
+    case SqlType::Decimal: return "numeric(" + std::to_string(t.precision) + "," + std::to_string(t.scale) + ")";
+    case SqlType::Float: return "float8";
+    case SqlType::Text: return "citext";
+    case SqlType::Date: return "timestamp(3)";
+    case SqlType::Blob: return "bytea";
+    default: return "citext";
+    }
+}
+
 namespace {
 
 constexpr int kMaxScale = 8;
@@ -193,6 +214,16 @@ const char* conversionKind(const SqlType& t) {
     }
 }
 
+std::string declaredFor(const SqlType& t);
+
+std::string pgDeclaredFor(const SqlType& t) {
+    switch (t.kind) {
+    case SqlType::Decimal: return "numeric(38," + std::to_string(t.scale) + ")";
+    case SqlType::Unknown: case SqlType::Null: return "";
+    default: return pgColumnType(declaredFor(t));
+    }
+}
+
 std::string declaredFor(const SqlType& t) {
     switch (t.kind) {
     case SqlType::Int: return "int";
@@ -208,7 +239,7 @@ std::string declaredFor(const SqlType& t) {
 
 class Emitter {
 public:
-    Emitter(SchemaLookup& s, LiteralUse* lift) : schema_(s), lift_(lift) {}
+    Emitter(SchemaLookup& s, LiteralUse* lift, Dialect d) : schema_(s), lift_(lift), pg_(d == Dialect::Postgres) {}
 
     TranslatedStatement statement(const Statement& st) {
         masterRefs_ = localRefs_ = 0;
@@ -236,6 +267,7 @@ public:
         case Statement::Truncate: {
             std::string t = tableRef(*st.target);
             const TableInfo* info = lookup(*st.target);
+            if (pg_) { out.sql.push_back("TRUNCATE TABLE " + t + " RESTART IDENTITY"); break; }
             out.sql.push_back("DELETE FROM " + t);
             out.sql.push_back("DELETE FROM sqlite_sequence WHERE lower(name) = lower(" + engineString(st.target->name) + ")");
             if (info && info->hasIdentity && (info->identitySeed != 1 || info->identityIncrement != 1))
@@ -247,13 +279,13 @@ public:
             std::string t = tableRef(*st.target);
             std::string s = st.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
             std::string idx = st.target->name + "$" + st.objectName;
-            std::string schemaPrefix = isTemp(st.target->name) ? "temp." : "";
-            s += schemaPrefix + engineIdent(idx) + " ON " + engineIdent(st.target->name) + " (";
+            std::string schemaPrefix = isTemp(st.target->name) && !pg_ ? "temp." : "";
+            s += schemaPrefix + id_(idx) + " ON " + id_(st.target->name) + " (";
             for (size_t i = 0; i < st.indexColumns.size(); ++i) {
                 if (i) s += ", ";
                 const std::string& c = st.indexColumns[i];
                 auto sp = c.find(' ');
-                s += sp == std::string::npos ? engineIdent(c) : engineIdent(c.substr(0, sp)) + c.substr(sp);
+                s += sp == std::string::npos ? id_(c) : id_(c.substr(0, sp)) + c.substr(sp);
             }
             s += ")";
             (void)t;
@@ -263,16 +295,24 @@ public:
         }
         case Statement::CreateView: {
             std::string v = tableRef(*st.target);
-            out.sql.push_back("CREATE VIEW " + v + " AS " + select(*st.select, nullptr, nullptr, nullptr));
+            // the view's own text is kept with it, so that a backup can make it again on either server
+            std::string source = st.sourceText;
+            if (pg_) {
+                out.sql.push_back("CREATE VIEW " + v + " AS " + select(*st.select, nullptr, nullptr, nullptr));
+                out.sql.push_back("COMMENT ON VIEW " + v + " IS " + engineString(source));
+            } else {
+                for (size_t p = source.find("*/"); p != std::string::npos; p = source.find("*/", p)) source.replace(p, 2, "* /");
+                out.sql.push_back("CREATE VIEW " + v + " /*tsql:" + source + "*/ AS " + select(*st.select, nullptr, nullptr, nullptr));
+            }
             out.schemaChange = true;
             break;
         }
         case Statement::Drop: {
             std::string s = "DROP " + st.objectType + (st.ifExists ? " IF EXISTS " : " ");
             if (st.objectType == "INDEX") {
-                std::string prefix = isTemp(st.target->name) ? "temp." : "";
-                s += prefix + engineIdent(st.target->name + "$" + st.objectName);
-                if (st.objectName == st.target->name) s = "DROP INDEX " + std::string(st.ifExists ? "IF EXISTS " : "") + engineIdent(st.objectName);
+                std::string prefix = isTemp(st.target->name) && !pg_ ? "temp." : "";
+                s += prefix + id_(st.target->name + "$" + st.objectName);
+                if (st.objectName == st.target->name) s = "DROP INDEX " + std::string(st.ifExists ? "IF EXISTS " : "") + id_(st.objectName);
             } else if (st.objectType == "PROCEDURE") {
                 throw SqlError("Cannot drop the procedure '" + st.target->name + "', because it does not exist or you do not have permission.", 3701);
             } else s += tableRef(*st.target);
@@ -291,7 +331,27 @@ public:
 
 private:
     SchemaLookup& schema_;
+
+    std::string id_(const std::string& name) const { return pg_ ? pgIdent(name) : engineIdent(name); }
+    // a temporary table: the engine's temp schema; the server finds it first on the connection's search path
+    std::string tempRef(const std::string& name) const { return pg_ ? pgIdent(name) : "temp." + engineIdent(name); }
+    const char* real() const { return pg_ ? "float8" : "REAL"; }
+    const char* rowid() const { return pg_ ? "ctid" : "rowid"; }
+    std::string nocase(const std::string& e) const { return pg_ ? "CAST(" + e + " AS citext)" : e + " COLLATE NOCASE"; }
+    std::string typeFor(const SqlType& t) const { return pg_ ? pgDeclaredFor(t) : declaredFor(t); }
+    // a text in arithmetic: a number as the server converts it
+    // a text converted as the server converts it into a column of type t
+    std::string convert(const std::string& e, const SqlType& t) const {
+        if (!pg_) return "t_convert(" + e + ", " + conversionKind(t) + ")";
+        if (t.kind == SqlType::Date) return "canonicaldate(" + e + ")";
+        return "t_num(" + e + ", " + conversionKind(t) + ")";
+    }
+    std::string ifnull() const { return pg_ ? "coalesce(" : "ifnull("; }
+    std::string numeric(const std::string& e, const SqlType& t) const {
+        return pg_ && t.kind == SqlType::Text ? "t_num(" + e + ", 'numeric')" : e;
+    }
     LiteralUse* lift_;
+    bool pg_;   // PostgreSQL: names folded to lower case and always quoted, its own functions and types
     int masterRefs_ = 0, localRefs_ = 0;
 
     // ---------- literals bound as values ----------
@@ -336,11 +396,11 @@ private:
     std::string tableRef(const TableSource& ts) {
         if (equalsNoCase(ts.database, "master")) {
             ++masterRefs_;
-            return engineIdent(ts.name);
+            return id_(ts.name);
         }
         ++localRefs_;
-        if (isTemp(ts.name)) return "temp." + engineIdent(ts.name);
-        return engineIdent(ts.name);
+        if (isTemp(ts.name)) return tempRef(ts.name);
+        return id_(ts.name);
     }
 
     const TableInfo* lookup(const TableSource& ts) {
@@ -485,7 +545,8 @@ private:
 
     // The same conversion where the literal is compared: a bound literal converts when the statement runs.
     std::string comparedFor(const Expr& e, const SqlType& target) {
-        if (e.kind != Expr::String || !converts(target) || !liftable(e)) return literalFor(e, target);
+        // PostgreSQL: the converted literal stays in the text (the server's comparison then uses the column's index)
+        if (pg_ || e.kind != Expr::String || !converts(target) || !liftable(e)) return literalFor(e, target);
         return "t_compared(" + placeholder(e, false) + ", " + conversionKind(target) + ")";
     }
 
@@ -497,7 +558,7 @@ private:
             if (!lit.empty()) return lit;
             SqlType d;
             std::string text = expr(e, sc, d);
-            if (e.kind == Expr::String) return "t_convert(" + text + ", " + conversionKind(col) + ")";
+            if (e.kind == Expr::String) return convert(text, col);
             return text;
         }
         if (col.kind != SqlType::Decimal && col.kind != SqlType::Text && col.kind != SqlType::Date) {
@@ -519,6 +580,8 @@ private:
         }
         SqlType t;
         std::string text = expr(e, sc, t);
+        // a value sent with the statement is a text to the server's conversion functions
+        if (pg_ && unparenthesised(&e)->kind == Expr::Param) text = "CAST(" + text + " AS text)";
         return storedText(text, t, col, unparenthesised(&e)->kind == Expr::Column);
     }
 
@@ -546,14 +609,14 @@ private:
             t = SqlType::of(SqlType::Unknown);
             if (e.text.empty() || e.text[0] == '-' || std::isdigit(static_cast<unsigned char>(e.text[0]))) return "NULL";
             return ":" + e.text;
-        case Expr::Star: t = SqlType::of(SqlType::Unknown); return e.qualifier.empty() ? "*" : engineIdent(e.qualifier) + ".*";
+        case Expr::Star: t = SqlType::of(SqlType::Unknown); return e.qualifier.empty() ? "*" : id_(e.qualifier) + ".*";
         case Expr::Column: {
             t = SqlType::of(SqlType::Unknown);
             if (sc) resolve(sc, e.qualifier, e.text, t);
-            if (e.qualifier.empty()) return engineIdent(e.text);
+            if (e.qualifier.empty()) return id_(e.text);
             std::string q = e.qualifier;
-            if (isTemp(q)) return "temp." + engineIdent(q) + "." + engineIdent(e.text);
-            return engineIdent(q) + "." + engineIdent(e.text);
+            if (isTemp(q)) return tempRef(q) + "." + id_(e.text);
+            return id_(q) + "." + id_(e.text);
         }
         case Expr::Unary: {
             std::string a = expr(*e.args[0], sc, t, e.text != "NOT" && inArith);
@@ -633,7 +696,11 @@ private:
             if (pattern.kind == Expr::String) bake(pattern);   // a pattern with a class is matched otherwise
             if (pattern.kind == Expr::String && pattern.text.find('[') == std::string::npos) {
                 // '%' and '_' only: the engine's own LIKE matches as the server does
-                std::string s = "(" + expr(*e.args[0], sc, d) + (e.negated ? " NOT LIKE " : " LIKE ") + expr(pattern, sc, d);
+                SqlType at;
+                std::string a = expr(*e.args[0], sc, at);
+                // PostgreSQL: a text column compares without regard to case by its type; anything else is made such a text
+                if (pg_ && !(at.kind == SqlType::Text && unparenthesised(e.args[0].get())->kind == Expr::Column)) a = "CAST(" + a + " AS citext)";
+                std::string s = "(" + a + (e.negated ? " NOT LIKE " : " LIKE ") + expr(pattern, sc, d);
                 if (e.args.size() > 2) s += " ESCAPE " + expr(*e.args[2], sc, d);
                 return s + ")";
             }
@@ -655,8 +722,10 @@ private:
             switch (target.kind) {
             case SqlType::Text: return "CAST(" + a + " AS TEXT)";
             case SqlType::Int: case SqlType::Bit: return "CAST(" + a + " AS INTEGER)";
-            case SqlType::Float: return "CAST(" + a + " AS REAL)";
-            case SqlType::Decimal: return "round(CAST(" + a + " AS REAL), " + std::to_string(target.scale) + ")";
+            case SqlType::Float: return "CAST(" + a + " AS " + real() + ")";
+            case SqlType::Decimal:
+                if (pg_) return "round(CAST(" + a + " AS numeric), " + std::to_string(target.scale) + ")";
+                return "round(CAST(" + a + " AS REAL), " + std::to_string(target.scale) + ")";
             case SqlType::Date: return "canonicaldate(" + a + ")";
             default: return a;
             }
@@ -692,7 +761,7 @@ private:
         inner.parent = sc;
         std::string from;
         addSources(ts, inner, sc, from);
-        std::string sql = "EXISTS (SELECT 1 FROM " + from + " WHERE " + engineIdent(innerName) + "." + engineIdent(key->name) + " = " + outer;
+        std::string sql = "EXISTS (SELECT 1 FROM " + from + " WHERE " + id_(innerName) + "." + id_(key->name) + " = " + outer;
         if (c.where) {
             SqlType d;
             sql += " AND (" + expr(*c.where, &inner, d) + ")";
@@ -739,7 +808,7 @@ private:
                 // char(n) is blank-padded: the server compares as if the shorter side were padded too
                 if (isFixedText(ta) && e.args[1]->kind == Expr::String) { bake(*e.args[1]); b = paddedLiteral(e.args[1]->text, ta.size); }
                 else if (isFixedText(tb) && e.args[0]->kind == Expr::String) { bake(*e.args[0]); a = paddedLiteral(e.args[0]->text, tb.size); }
-                else return "(rtrim(" + a + ") " + op + " rtrim(" + b + ") COLLATE NOCASE)";
+                else return "(rtrim(" + a + ") " + op + " " + nocase("rtrim(" + b + ")") + ")";
             }
             return "(" + a + " " + op + " " + b + ")";
         }
@@ -756,15 +825,18 @@ private:
                 return "(" + a + " || " + b + ")";
             }
         }
+        a = numeric(a, ta);
+        b = numeric(b, tb);
         bool decimalish = ta.kind == SqlType::Decimal || tb.kind == SqlType::Decimal ||
                           ta.kind == SqlType::Float || tb.kind == SqlType::Float;
         if ((op == "/" || op == "%") && e.args[1]->kind == Expr::Number) bake(*e.args[1]);
-        if ((op == "/" || op == "%") && !(e.args[1]->kind == Expr::Number && std::strtod(e.args[1]->text.c_str(), nullptr) != 0))
+        if (!pg_ && (op == "/" || op == "%") && !(e.args[1]->kind == Expr::Number && std::strtod(e.args[1]->text.c_str(), nullptr) != 0))
             b = "t_divisor(" + b + ")";   // a zero divisor fails as on the server
         if (op == "/") {
             if (decimalish) {
                 t = (ta.kind == SqlType::Float || tb.kind == SqlType::Float) ? SqlType::of(SqlType::Float)
                                                                             : SqlType::of(SqlType::Decimal, 6);
+                if (pg_) return roundIfDecimal("(CAST(" + a + " AS " + (t.kind == SqlType::Float ? "float8" : "numeric") + ") / " + b + ")", t, inArith);
                 return roundIfDecimal("(CAST(" + a + " AS REAL) / " + b + ")", t, inArith);
             }
             t = promote(ta, tb);
@@ -793,23 +865,29 @@ private:
         }
         checkArguments(e, name);
         if (name == "@@trancount") { t = SqlType::of(SqlType::Int); return "t_trancount()"; }
-        if (name == "@@identity") { t = SqlType::of(SqlType::Int); return "last_insert_rowid()"; }
+        if (name == "@@identity") { t = SqlType::of(SqlType::Int); return pg_ ? "lastval()" : "last_insert_rowid()"; }
+        if (name == "@@trancount" && pg_) { t = SqlType::of(SqlType::Int); return "t_trancount()"; }
         if (name == "isnull") {
             std::string a = arg(0, a0), b = arg(1, a1);
             if (a0.kind == SqlType::Unknown || a0.kind == SqlType::Null) {
                 t = a1;
-                return "ifnull(" + a + ", " + b + ")";
+                return ifnull() + a + ", " + b + ")";
             }
             // the result has the first argument's type: the second converts to it
             t = a0;
             if (a0.isNumeric() || a0.kind == SqlType::Date) {
                 if (e.args[1]->kind == Expr::String) {
                     std::string lit = literalFor(*e.args[1], a0);
-                    b = lit.empty() ? "t_convert(" + b + ", " + conversionKind(a0) + ")" : lit;
+                    b = lit.empty() ? convert(b, a0) : lit;
                 } else if (a1.kind == SqlType::Text) {
-                    b = "t_convert(" + b + ", " + conversionKind(a0) + ")";
+                    b = convert(b, a0);
                 }
-                return "ifnull(" + a + ", " + b + ")";
+                return ifnull() + a + ", " + b + ")";
+            }
+            if (a0.kind == SqlType::Text && pg_) {
+                t.fixed = false;
+                if (a1.kind == SqlType::Text) return "CAST(coalesce(" + a + ", " + b + ") AS citext)";
+                return "CAST(coalesce(CAST(" + a + " AS text), CAST(" + b + " AS text)) AS citext)";
             }
             if (a0.kind == SqlType::Text) {
                 // a text compares as the column's text does: with its affinity and collation
@@ -817,9 +895,15 @@ private:
                 if (a1.isNumeric()) return "(CAST(ifnull(" + a + ", " + b + ") AS TEXT) COLLATE NOCASE)";
                 return "(ifnull(" + a + ", " + b + ") COLLATE NOCASE)";
             }
-            return "ifnull(" + a + ", " + b + ")";
+            return ifnull() + a + ", " + b + ")";
         }
         if (name == "getdate" || name == "current_timestamp" || name == "sysdatetime") { t = SqlType::of(SqlType::Date); return "getdate()"; }
+        if (pg_ && (name == "year" || name == "month" || name == "day")) {
+            t = SqlType::of(SqlType::Int);
+            std::string a = arg(0, a0);
+            if (a0.kind != SqlType::Date) a = "canonicaldate(" + a + ")";
+            return "CAST(extract(" + name + " from " + a + ") AS integer)";
+        }
         if (name == "year" || name == "month" || name == "day") {
             const char* f = name == "year" ? "%Y" : name == "month" ? "%m" : "%d";
             t = SqlType::of(SqlType::Int);
@@ -834,7 +918,7 @@ private:
             std::string s = arg(0, a0), k = arg(1, a1);
             t = SqlType::of(SqlType::Text);
             if (!isNonNegativeNumber(*e.args[1])) return "t_right(" + s + ", " + k + ")";
-            return "substr(" + s + ", max(length(" + s + ") - (" + k + ") + 1, 1))";
+            return "substr(" + s + ", " + (pg_ ? "greatest" : "max") + "(length(" + s + ") - (" + k + ") + 1, 1))";
         }
         if (name == "substring") {
             t = SqlType::of(SqlType::Text);
@@ -848,8 +932,11 @@ private:
         if (name == "datalength") { t = SqlType::of(SqlType::Int); return "length(" + arg(0, a0) + ")"; }
         if (name == "charindex") {
             t = SqlType::of(SqlType::Int);
-            if (n == 2) return "instr(" + arg(1, a1) + ", " + arg(0, a0) + ")";
+            if (n == 2) return (pg_ ? "strpos(" : "instr(") + arg(1, a1) + ", " + arg(0, a0) + ")";
             std::string what = arg(0, a0), in = arg(1, a1), from = arg(2, a2);
+            if (pg_)
+                return "(CASE WHEN strpos(substr(" + in + ", " + from + "), " + what + ") > 0 THEN strpos(substr(" + in + ", " + from +
+                       "), " + what + ") + (" + from + ") - 1 ELSE 0 END)";
             return "(CASE WHEN instr(substr(" + in + ", " + from + "), " + what + ") > 0 THEN instr(substr(" + in + ", " + from +
                    "), " + what + ") + (" + from + ") - 1 ELSE 0 END)";
         }
@@ -868,7 +955,7 @@ private:
                 // sums are exact at their scale even inside a larger expression
                 return roundIfDecimal("sum(" + d + a + ")", t, false);
             }
-            if (a0.kind == SqlType::Int) { t = a0; return "CAST(avg(" + d + a + ") AS INTEGER)"; }
+            if (a0.kind == SqlType::Int) { t = a0; return pg_ ? "CAST(trunc(avg(" + d + a + ")) AS integer)" : "CAST(avg(" + d + a + ") AS INTEGER)"; }
             if (a0.kind == SqlType::Decimal) {
                 t = SqlType::of(SqlType::Decimal, std::max(a0.scale, 6));
                 return roundIfDecimal("avg(" + d + a + ")", t, inArith);
@@ -902,7 +989,7 @@ private:
             for (size_t i = 0; i < n; ++i) { if (i) s += ", "; SqlType d; s += arg(i, d); t = promoteResult(t, d); }
             return s + ")";
         }
-        if (name == "newid") { t = SqlType::of(SqlType::Text); return "lower(hex(randomblob(16)))"; }
+        if (name == "newid") { t = SqlType::of(SqlType::Text); return pg_ ? "md5(CAST(random() AS text))" : "lower(hex(randomblob(16)))"; }
         // anything else goes through as it is
         std::string s = name + "(";
         for (size_t i = 0; i < n; ++i) { if (i) s += ", "; SqlType d; s += arg(i, d); }
@@ -918,13 +1005,13 @@ private:
             text += "(" + select(*ts.derived, outer, &cols, nullptr) + ")";
             s.cols = std::move(cols);
             s.alias = ts.alias;
-            if (!ts.alias.empty()) text += " AS " + engineIdent(ts.alias);
+            if (!ts.alias.empty()) text += " AS " + id_(ts.alias);
         } else if (!ts.name.empty()) {
             text += tableRef(ts);
             s.table = ts.name;
             s.alias = ts.alias.empty() ? ts.name : ts.alias;
             s.info = lookup(ts);
-            if (!ts.alias.empty()) text += " AS " + engineIdent(ts.alias);
+            if (!ts.alias.empty()) text += " AS " + id_(ts.alias);
         } else {
             // a parenthesised join: its sources join this scope
         }
@@ -983,9 +1070,9 @@ private:
             }
             s += e;
             std::string name;
-            if (it.hasAlias) { name = it.alias; s += " AS " + engineIdent(it.alias); }
+            if (it.hasAlias) { name = it.alias; s += " AS " + id_(it.alias); }
             else if (it.expr->kind == Expr::Column) name = it.expr->text;
-            else s += " AS \"\"";
+            else s += pg_ ? " AS \"$\"" : " AS \"\"";
             if (cols) cols->push_back({name, t});
         }
         SqlType d;
@@ -1025,7 +1112,7 @@ private:
             std::string c = core(sel.cores[i], outer, i == 0 ? cols : nullptr, targetTypes, scope, i == 0 ? &grouped : nullptr);
             if (sel.cores[i].top && sel.cores.size() > 1) {
                 SqlType d;
-                c = "SELECT * FROM (" + c + " LIMIT " + expr(*sel.cores[i].top, nullptr, d) + ")";
+                c = "SELECT * FROM (" + c + " LIMIT " + expr(*sel.cores[i].top, nullptr, d) + (pg_ ? ") AS \"$top\"" : ")");
             }
             if (i) s += " " + sel.setOps[i - 1] + " ";
             s += c;
@@ -1054,6 +1141,7 @@ private:
                 bake(*unparenthesised(sel.orderBy[i].expr.get()));   // a number is a position in the select list
                 s += expr(*sel.orderBy[i].expr, os, d);
                 if (sel.orderBy[i].desc) s += " DESC";
+                if (pg_) s += sel.orderBy[i].desc ? " NULLS LAST" : " NULLS FIRST";   // nulls sort lowest, as on the server
             }
         }
         if (sel.cores.size() == 1 && sel.cores[0].top) {
@@ -1086,12 +1174,19 @@ private:
         TableSource t;
         t.name = target;
         std::string ref = tableRef(t);
-        std::string create = std::string("CREATE ") + (isTemp(target) ? "TEMP " : "") + "TABLE " + engineIdent(target) + " (";
+        if (pg_) {
+            for (auto& c : cols)
+                if (c.name.empty()) throw SqlError("An object or column name is missing or empty. For SELECT INTO statements, verify each column has a name.", 1038);
+            // the server types the new table's columns from the select itself
+            out.sql.push_back(std::string("CREATE ") + (isTemp(target) ? "TEMP " : "") + "TABLE " + id_(target) + " AS " + body);
+            return;
+        }
+        std::string create = std::string("CREATE ") + (isTemp(target) ? "TEMP " : "") + "TABLE " + id_(target) + " (";
         for (size_t i = 0; i < cols.size(); ++i) {
             if (cols[i].name.empty()) throw SqlError("An object or column name is missing or empty. For SELECT INTO statements, verify each column has a name.", 1038);
             if (i) create += ", ";
-            create += engineIdent(cols[i].name);
-            std::string d = declaredFor(cols[i].type);
+            create += id_(cols[i].name);
+            std::string d = typeFor(cols[i].type);
             if (!d.empty()) create += " " + d;
         }
         create += ")";
@@ -1130,8 +1225,8 @@ private:
         std::string s = "INSERT INTO " + target;
         if (!columns.empty() || !identity.empty()) {
             s += " (";
-            if (!identity.empty()) s += engineIdent(identity) + (columns.empty() ? "" : ", ");
-            for (size_t i = 0; i < columns.size(); ++i) { if (i) s += ", "; s += engineIdent(columns[i]); }
+            if (!identity.empty()) s += id_(identity) + (columns.empty() ? "" : ", ");
+            for (size_t i = 0; i < columns.size(); ++i) { if (i) s += ", "; s += id_(columns[i]); }
             s += ")";
         }
         if (st.select) {
@@ -1187,9 +1282,9 @@ private:
     }
 
     // The engine's name of an instance in a statement: its alias, or its table.
-    static std::string instanceName(const TableSource& ts) {
-        if (!ts.alias.empty()) return engineIdent(ts.alias);
-        return isTemp(ts.name) ? "temp." + engineIdent(ts.name) : engineIdent(ts.name);
+    std::string instanceName(const TableSource& ts) {
+        if (!ts.alias.empty()) return id_(ts.alias);
+        return isTemp(ts.name) ? tempRef(ts.name) : id_(ts.name);
     }
 
     std::string realTable(const TableSource& ts, const TableInfo*& info) {
@@ -1240,14 +1335,14 @@ private:
             addSources(*st.from[i], scope, nullptr, from);
         }
         std::string s = "UPDATE " + target;
-        if (!targetAlias.empty()) s += " AS " + engineIdent(targetAlias);
+        if (!targetAlias.empty()) s += " AS " + id_(targetAlias);
         s += " SET ";
         for (size_t i = 0; i < st.sets.size(); ++i) {
             if (i) s += ", ";
             const auto& a = st.sets[i];
             const ColumnInfo* ci = info ? info->find(a.column) : nullptr;
             SqlType d;
-            s += engineIdent(a.column) + " = " + (ci ? stored(*a.value, &scope, ci->type) : expr(*a.value, &scope, d));
+            s += id_(a.column) + " = " + (ci ? stored(*a.value, &scope, ci->type) : expr(*a.value, &scope, d));
         }
         if (!from.empty()) s += " FROM " + from;
         SqlType d;
@@ -1269,7 +1364,7 @@ private:
             if (i) from += ", ";
             addSources(*st.from[i], scope, nullptr, from);
         }
-        std::string inner = "SELECT " + instanceName(ts) + ".rowid AS \"$rid\"";
+        std::string inner = "SELECT " + instanceName(ts) + "." + rowid() + " AS \"$rid\"";
         std::string sets;
         for (size_t i = 0; i < st.sets.size(); ++i) {
             const auto& a = st.sets[i];
@@ -1279,12 +1374,12 @@ private:
             const ColumnInfo* ci = info ? info->find(a.column) : nullptr;
             if (i) sets += ", ";
             std::string v = "\"$f\"." + k;
-            sets += engineIdent(a.column) + " = " +
+            sets += id_(a.column) + " = " +
                     (ci ? storedText(v, t, ci->type, unparenthesised(a.value.get())->kind == Expr::Column) : v);
         }
         inner += " FROM " + from;
         if (st.where) { SqlType d; inner += " WHERE " + expr(*st.where, &scope, d); }
-        return "UPDATE " + target + " AS \"$t\" SET " + sets + " FROM (" + inner + ") AS \"$f\" WHERE \"$t\".rowid = \"$f\".\"$rid\"";
+        return "UPDATE " + target + " AS \"$t\" SET " + sets + " FROM (" + inner + ") AS \"$f\" WHERE \"$t\"." + rowid() + " = \"$f\".\"$rid\"";
     }
 
     std::string del(const Statement& st) {
@@ -1309,7 +1404,7 @@ private:
         if (!bound.source) {
             target = tableRef(*st.target);
             addSources(*st.target, scope, nullptr, from);
-            rowidOf = engineIdent(st.target->name);
+            rowidOf = id_(st.target->name);
         } else {
             const TableInfo* info = nullptr;
             target = realTable(*bound.source, info);
@@ -1320,14 +1415,14 @@ private:
             addSources(*st.from[i], scope, nullptr, from);
         }
         SqlType d;
-        std::string s = "DELETE FROM " + target + " WHERE rowid IN (SELECT " + rowidOf + ".rowid FROM " + from;
+        std::string s = "DELETE FROM " + target + " WHERE " + rowid() + " IN (SELECT " + rowidOf + "." + rowid() + " FROM " + from;
         if (st.where) s += " WHERE " + expr(*st.where, &scope, d);
         return s + ")";
     }
 
     void createTable(const Statement& st, TranslatedStatement& out) {
         const std::string& name = st.target->name;
-        std::string s = std::string("CREATE ") + (isTemp(name) ? "TEMP " : "") + "TABLE " + engineIdent(name) + " (";
+        std::string s = std::string("CREATE ") + (isTemp(name) ? "TEMP " : "") + "TABLE " + id_(name) + " (";
         bool hasIdentity = false;
         const ColumnDef* identity = nullptr;
         for (auto& c : st.columnDefs) {
@@ -1364,16 +1459,21 @@ private:
         for (size_t i = 0; i < st.columnDefs.size(); ++i) {
             const ColumnDef& c = st.columnDefs[i];
             if (i) s += ", ";
-            s += engineIdent(c.name) + " ";
+            s += id_(c.name) + " ";
             SqlType t = SqlType::fromDeclared(c.type);
             if (c.identity) {
+                if (pg_) {
+                    s += pgColumnType(c.type) + " GENERATED BY DEFAULT AS IDENTITY (START WITH " + std::to_string(c.seed) + " INCREMENT BY " +
+                         std::to_string(c.increment) + " MINVALUE " + std::to_string(std::min(c.seed, 1LL)) + ") PRIMARY KEY";
+                    continue;
+                }
                 s += "INTEGER PRIMARY KEY AUTOINCREMENT";
                 if (c.seed != 1 || c.increment != 1) s += " /*identity(" + std::to_string(c.seed) + "," + std::to_string(c.increment) + ")*/";
                 continue;
             }
-            if (singleIntPk && equalsNoCase(c.name, pk[0])) { s += "INTEGER PRIMARY KEY"; if (c.notNull) s += " NOT NULL"; continue; }
-            s += lower(c.type);
-            if (t.kind == SqlType::Text) s += " COLLATE NOCASE";
+            if (!pg_ && singleIntPk && equalsNoCase(c.name, pk[0])) { s += "INTEGER PRIMARY KEY"; if (c.notNull) s += " NOT NULL"; continue; }
+            if (pg_) s += pgColumnType(c.type);
+            else s += lower(c.type) + (t.kind == SqlType::Text ? " COLLATE NOCASE" : "");
             if (c.notNull) s += " NOT NULL";
             if (c.unique) s += " UNIQUE";
             if (c.defaultExpr) {
@@ -1383,14 +1483,15 @@ private:
                 s += " DEFAULT (" + (lit.empty() ? expr(*c.defaultExpr, &empty, d) : lit) + ")";
             }
         }
+        if (pg_) singleIntPk = false;
         if (!pk.empty() && !singleIntPk) {
             s += ", PRIMARY KEY (";
-            for (size_t i = 0; i < pk.size(); ++i) { if (i) s += ", "; s += engineIdent(pk[i].substr(0, pk[i].find(' '))); }
+            for (size_t i = 0; i < pk.size(); ++i) { if (i) s += ", "; s += id_(pk[i].substr(0, pk[i].find(' '))); }
             s += ")";
         }
         for (auto& u : uniques) {
             s += ", UNIQUE (";
-            for (size_t i = 0; i < u.size(); ++i) { if (i) s += ", "; s += engineIdent(u[i].substr(0, u[i].find(' '))); }
+            for (size_t i = 0; i < u.size(); ++i) { if (i) s += ", "; s += id_(u[i].substr(0, u[i].find(' '))); }
             s += ")";
         }
         s += ")";
@@ -1399,6 +1500,12 @@ private:
         t.database = st.target->database;
         tableRef(t);
         out.sql.push_back(s);
+        if (pg_) {
+            // the declared types, as the server reports them, kept with the columns
+            for (const ColumnDef& c : st.columnDefs)
+                out.sql.push_back("COMMENT ON COLUMN " + id_(name) + "." + id_(c.name) + " IS " + engineString(lower(c.type)));
+            return;
+        }
         if (identity && (identity->seed != 1 || identity->increment != 1))
             out.sql.push_back(seedIdentity(name, identity->seed, identity->increment));
     }
@@ -1414,10 +1521,10 @@ private:
 
 } // namespace
 
-Translation translate(const std::string& tsql, SchemaLookup& schema, LiteralUse* lift) {
+Translation translate(const std::string& tsql, SchemaLookup& schema, LiteralUse* lift, Dialect dialect) {
     Translation out;
     std::vector<Statement> stmts = parseBatch(tsql);
-    Emitter em(schema, lift);
+    Emitter em(schema, lift, dialect);
     for (auto& st : stmts) {
         TranslatedStatement ts = em.statement(st);
         ts.source = st.sourceText;

@@ -54,9 +54,12 @@ public:
     virtual bool currentIsMaster() const = 0;
 };
 
+// The SQL a statement is translated into: the embedded engine's, or the PostgreSQL server's.
+enum class Dialect { Sqlite, Postgres };
+
 // Throws SqlError with the server's wording on syntax errors. With lift, literals are bound where
 // their values do not change the translation (lift is sized to the text's literals).
-Translation translate(const std::string& tsql, SchemaLookup& schema, LiteralUse* lift = nullptr);
+Translation translate(const std::string& tsql, SchemaLookup& schema, LiteralUse* lift = nullptr, Dialect dialect = Dialect::Sqlite);
 
 // A text literal compared with a date or a number converts as the server converts it: the canonical
 // date, or the number's text; nullopt when it stays a text.
@@ -68,6 +71,11 @@ Value exactNumber(std::string_view text);
 
 // Quotes an identifier for the engine when it needs quoting.
 std::string engineIdent(const std::string& name);
+
+// PostgreSQL: a name as the server keeps it (lower case, always quoted, so that no keyword clashes).
+std::string pgIdent(const std::string& name);
+// PostgreSQL: the column type that stores a declared type (texts compare without regard to case).
+std::string pgColumnType(const std::string& declared);
 
 // A text literal for the engine (single quotes doubled).
 std::string engineString(std::string_view text);

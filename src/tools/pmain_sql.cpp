@@ -5,6 +5,7 @@
 #include "engine/errors.h"
 #include <sqlite3.h>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -102,7 +103,12 @@ int main(int argc, char** argv) {
     data::InstallFirstStart();
     try {
         engine::Connection conn;
-        conn.open("Provider=SQLOLEDB.1;User ID=" + user + ";Initial Catalog=" + database + ";Data Source=" + server);
+        // -S host[:port] with a login names a PostgreSQL server; a folder names the embedded server
+        std::string source = server;
+        if (!user.empty() && !source.empty() && !engine::serverAddress(source) && !std::filesystem::is_directory(source) &&
+            source.find('/') == std::string::npos)
+            source = "pg:" + source;
+        conn.open("Provider=SQLOLEDB.1;User ID=" + user + ";Password=" + password + ";Initial Catalog=" + database + ";Data Source=" + source);
         Printer printer;
         if (interactive) {
             // statements from standard input, run at each GO line; an error is shown and the session goes on

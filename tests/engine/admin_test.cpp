@@ -112,6 +112,57 @@ TEST(Backup, NotInsideATransaction) {
     EXPECT_THROW(c.execute("BACKUP DATABASE acct to disk='" + s.dir.path() + "/no/such/dir/x.bak'"), engine::SqlError);
 }
 
+// One backup file for both servers: an account set goes from the embedded server to PostgreSQL and back.
+TEST(Backup, MovesAnAccountSetBetweenTheServers) {
+    if (!testsupport::testCluster()) GTEST_SKIP() << "no PostgreSQL cluster (PMAIN_TEST_PG)";
+    TempDir folder, cluster;
+    auto embedded = [&](const std::string& db) { return "Initial Catalog=" + db + ";Data Source=" + folder.path(); };
+    engine::Connection e, p;
+    e.open(embedded("master"));
+    p.open(connectionString(cluster.path(), "master"));
+    ASSERT_TRUE(p.onServer());
+    e.execute("create database acct");
+    const std::string kSelect = "select id, name, amount, day, flag from t order by id";
+    std::vector<std::string> before, view;
+    {
+        engine::Connection c;
+        c.open(embedded("acct"));
+        c.execute("create table t (id int identity(1,1) primary key, name varchar(20) not null, amount decimal(18,4), day datetime, flag bit, pic image)\n"
+                  "create index ix_name on t(name)\n"
+                  "create view v_flagged as select name, amount from t where flag = 1");
+        c.execute("insert into t(name, amount, day, flag) values ('轴承''6204', 1.25, '2025-2-3', 1)");
+        c.execute("insert into t(name, amount, day, flag) values ('tab\tand\nline', null, '2025-02-03 10:20:30', 0)");
+        c.execute("insert into t(name, amount, day, flag) values ('gone', -3, null, 1)");
+        c.execute("delete from t where id = 3");
+        c.execute("insert into t(name, amount, day, flag) values ('back\\slash', -3, null, 1)");
+        c.execute("insert into t(name, amount, day, flag) values ('后来', 0.5, '2025-12-31', 1)");
+        before = rows(c, kSelect);
+        view = rows(c, "select * from v_flagged order by name");
+    }
+    std::string file = folder.path() + "/acct.bak";
+    e.execute("BACKUP DATABASE acct TO DISK = '" + file + "'");
+    p.execute("RESTORE DATABASE acct FROM DISK = '" + file + "'");
+    {
+        engine::Connection c;
+        c.open(connectionString(cluster.path(), "acct"));
+        EXPECT_EQ(rows(c, kSelect), before);
+        EXPECT_EQ(rows(c, "select * from v_flagged order by name"), view);
+        EXPECT_EQ(rows(c, "select count(*) from t where name = 'BACK\\SLASH'"), V{"1"});
+        c.execute("insert into t(name) values ('next')");   // identities go on after the largest ever given
+        EXPECT_EQ(rows(c, "select max(id) from t"), V{"6"});
+        before = rows(c, kSelect);
+    }
+    std::string back = folder.path() + "/back.bak";
+    p.execute("BACKUP DATABASE acct TO DISK = '" + back + "'");
+    e.execute("RESTORE DATABASE acct2 FROM DISK = '" + back + "' WITH MOVE 'acct' TO 'acct2.mdf', MOVE 'acct_log' TO 'acct2.ldf'");
+    engine::Connection c;
+    c.open(embedded("acct2"));
+    EXPECT_EQ(rows(c, kSelect), before);
+    EXPECT_EQ(rows(c, "select * from v_flagged order by name"), view);
+    c.execute("insert into t(name) values ('again')");
+    EXPECT_EQ(rows(c, "select max(id) from t"), V{"7"});
+}
+
 TEST(Server, MissingDirectoryBecomesAnEmptyServer) {
     TempDir d;
     std::string dir = d.path() + "/fresh/server";

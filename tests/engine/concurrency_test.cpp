@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 using testsupport::connectionString;
 using testsupport::Fixture;
@@ -16,7 +17,7 @@ TEST(Concurrency, MaxPlusOneKeysInsideTransactionsNeverCollide) {
     auto client = [&](int who) {
         engine::Connection c;
         c.open(connectionString(fx.dir.path(), "acct"));
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 50; ++i) {
             try {
                 c.beginTransaction();
                 int64_t id = c.scalar(" select isnull(max(id),0)+1 from doc").toInt();
@@ -28,9 +29,9 @@ TEST(Concurrency, MaxPlusOneKeysInsideTransactionsNeverCollide) {
             }
         }
     };
-    std::thread a(client, 1), b(client, 2);
-    a.join();
-    b.join();
+    std::vector<std::thread> clients;
+    for (int who = 1; who <= 4; ++who) clients.emplace_back(client, who);
+    for (auto& t : clients) t.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(rows(fx.conn, "select count(*), max(id) from doc"), std::vector<std::string>{"200|200"});
 }

@@ -19,7 +19,7 @@ struct AppFixture {
     ScriptedPrompter prompter;
     std::unique_ptr<data::TDM> dm;
     QString app() const { return QString::fromStdString(dir.path()) + "/"; }
-    std::string server() const { return dir.path() + "/data"; }
+    std::string server() const { return testsupport::serverOf(dir.path() + "/data"); }
 
     explicit AppFixture(bool login = true, const char* tpl = "YSTPLBASE") {
         data::TKWRTOOL::SetAppPath(app());
