@@ -17,12 +17,14 @@ namespace {
 
 using Rows = std::vector<std::string>;
 engine::Value N(double d) { return engine::Value::real(d); }
-// Demonstration items and warehouses: 38 "6204" (成品库 3, 3000 at 6.8), 39 "6204-2RS", 45 砂轮 (工量具库 4,
+// Demonstration items and warehouses: 38 "6204" (成品库 3, about 3000 at 6.8), 39 "6204-2RS", 45 砂轮 (工量具库 4,
 // 16 at 85); 1, 3 and 4 forbid negative stock, 2 allows it.
 constexpr int k6204 = 38, k6204rs = 39, kWheel = 45;
 
 Rows stock(AppFixture& fx) { return fx.rows("select sub_ckid, sub_wpid, sum(sub_fg*sub_wpsl) from dbjlsub group by sub_ckid, sub_wpid order by sub_ckid, sub_wpid"); }
 std::string str(int v) { return std::to_string(v); }
+// the demonstration stock of an item in a warehouse when a test starts (the data gains documents over time)
+double stockOf(AppFixture& fx, int store, int item) { return StockQty(&fx.conn(), store, item); }
 
 int saveTransfer(AppFixture& fx, int id, int from, int to, std::vector<std::pair<int, double>> lines, QDate date = QDate(2026, 4, 2)) {
     TransferDocument d(&fx.conn());
@@ -84,6 +86,7 @@ QString refusal(const std::function<void()>& f) {
 TEST(Transfers, MoveStockBetweenTwoWarehousesAtItsCostAndNothingElse) {
     AppFixture fx;
     Rows before = stock(fx);
+    const double base = stockOf(fx, 3, k6204);
     TransferDocument d(&fx.conn());
     d.load(0);
     const QString number = d.headerText("DJBH");
@@ -94,7 +97,7 @@ TEST(Transfers, MoveStockBetweenTwoWarehousesAtItsCostAndNothingElse) {
     int r = d.appendLine();
     d.fillItem(r, k6204);
     EXPECT_DOUBLE_EQ(d.lineNumber(r, "sub_wpdj"), 6.8);   // the source warehouse's average cost
-    EXPECT_DOUBLE_EQ(d.lineNumber(r, "kcs"), 3000);
+    EXPECT_DOUBLE_EQ(d.lineNumber(r, "kcs"), base);
     d.setLineValue(r, "sub_wpsl", N(10));
     EXPECT_DOUBLE_EQ(d.lineNumber(r, "sub_wpje"), 68);
     int id = d.save();
@@ -102,7 +105,7 @@ TEST(Transfers, MoveStockBetweenTwoWarehousesAtItsCostAndNothingElse) {
     // only the two cells of the item move
     Rows after = stock(fx), expected = before;
     for (auto& row : expected)
-        if (row == "3|38|3000") row = "3|38|2990";
+        if (row == "3|38|" + str(int(base))) row = "3|38|" + str(int(base) - 10);
     expected.push_back("4|38|10");
     std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
         auto key = [](const std::string& s) { return std::make_pair(std::stoi(s), std::stoi(s.substr(s.find('|') + 1))); };
@@ -124,7 +127,7 @@ TEST(Transfers, MoveStockBetweenTwoWarehousesAtItsCostAndNothingElse) {
     EXPECT_EQ(fx.rows("select djbh from dbjl where glid = " + sid + " and djlx in (501,502) order by djlx"), (Rows{n + "C", n + "R"}));
     EXPECT_EQ(fx.rows("select b.djlx, a.sub_wpsl from dbjlsub a join dbjl b on a.sub_id = b.id where b.glid = " + sid + " and b.djlx in (501,502) order by b.djlx"),
               (Rows{"501|4", "502|4"}));
-    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204), 2996);
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204), base - 4);
     EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 4, k6204), 4);
 
     // the whole transfer goes, from one of its documents too
@@ -184,6 +187,7 @@ TEST(Transfers, RefusalsLeaveEverythingAsItWas) {
 TEST(Exchanges, TheOutgoingGoodsLeaveAtTheirCostAndTheIncomingComeIn) {
     AppFixture fx;
     auto serial = [&]() { return std::stoll(fx.rows("select js_hm from xt_js where js_tb = 'DHD'").at(0)); };
+    const double base = stockOf(fx, 3, k6204), baseRs = stockOf(fx, 3, k6204rs);
     EXPECT_EQ(refusal([&]() { saveExchange(fx, 0, 0, {{k6204, 5}}, {{k6204rs, 5}}); }), "单位编号不能为空!!!");
     long long first = serial();
     ExchangeDocument d(&fx.conn());
@@ -196,15 +200,15 @@ TEST(Exchanges, TheOutgoingGoodsLeaveAtTheirCostAndTheIncomingComeIn) {
     EXPECT_EQ(fx.rows("select b.xsh, b.ckid, b.dwid, b.djmc, a.sub_wpid, a.sub_fg, a.sub_wpsl, a.sub_cbj, a.sub_ckid from dbjlsub a join dbjl b on a.sub_id = b.id "
                       "where b.glid = " + sid + " and b.djlx = 701 order by b.xsh"),
               (Rows{"0|3|12|调换单|38|-1|5|6.8|3", "1|3|12|调换单|39|1|4|0|3"}));
-    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204), 2995);
-    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204rs), 1804);
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204), base - 5);
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204rs), baseRs + 4);
 
     // saved again: new documents with two new numbers; saved without lines the counter still moves
     long long saved = serial();
     saveExchange(fx, id, 12, {{k6204, 2}}, {});
     EXPECT_EQ(serial(), saved + 2);
     EXPECT_EQ(fx.rows("select count(*) from dbjl where glid = " + sid + " and djlx = 701"), Rows{"2"});
-    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204rs), 1800);
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204rs), baseRs);
     int counter = std::stoi(fx.rows("select kcxx from sys_bdzlk").at(0));
     saveExchange(fx, id, 12, {}, {});
     EXPECT_GT(std::stoi(fx.rows("select kcxx from sys_bdzlk").at(0)), counter);
@@ -224,17 +228,19 @@ TEST(Exchanges, TheOutgoingGoodsLeaveAtTheirCostAndTheIncomingComeIn) {
 
 TEST(Exchanges, RepairMakesTheDocumentsAgain) {
     AppFixture fx;
+    const double base = stockOf(fx, 3, k6204);
     int id = saveExchange(fx, 0, 12, {{k6204, 5}}, {{k6204rs, 4}});
     fx.conn().execute("delete from dbjlsub where sub_id in (select id from dbjl where glid = " + str(id) + " and djlx = 701)");
     fx.conn().execute("delete from dbjl where glid = " + str(id) + " and djlx = 701");
-    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204), 3000);
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204), base);
     EXPECT_EQ(RepairExchanges(&fx.conn()), 1);
-    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204), 2995);
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204), base - 5);
     EXPECT_EQ(fx.rows("select count(*) from dbjl where glid = " + str(id) + " and djlx = 701"), Rows{"2"});
 }
 
 TEST(OverflowAndLoss, BookASurplusInAndALossOut) {
     AppFixture fx;
+    const double base = stockOf(fx, 3, k6204);
     struct K { const DocumentKind& kind; int type; const char* name; int sign; } kinds[] = {{OverflowKind(), 801, "生产报溢单", 1}, {LossKind(), 802, "生产报损单", -1}};
     for (const K& k : kinds) {
         SCOPED_TRACE(k.name);
@@ -254,8 +260,8 @@ TEST(OverflowAndLoss, BookASurplusInAndALossOut) {
         int id = d.save();
         EXPECT_EQ(fx.rows("select djlx, djmc from dbjl where id = " + str(id)), Rows{str(k.type) + "|" + k.name});
         EXPECT_EQ(fx.rows("select sub_fg, sub_wpsl, sub_cbj from dbjlsub where sub_id = " + str(id)), Rows{str(k.sign) + "|3|2.5"});
-        EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204), 3000 + 3 * k.sign);
+        EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204), base + 3 * k.sign);
         DeleteDocumentFromList(&fx.conn(), id);
-        EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204), 3000);
+        EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 3, k6204), base);
     }
 }
