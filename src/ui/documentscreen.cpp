@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QDoubleValidator>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QShowEvent>
@@ -159,6 +160,19 @@ bool DocumentScreen::tryRun(const std::function<void()>& f) {
         TKWRTOOL::Inform(data::MessageOf(e), QStringLiteral("提示"));
         return false;
     }
+}
+
+QLineEdit* DocumentScreen::readOnlyText(QLineEdit* e) {
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);
+    return e;
+}
+
+QLineEdit* DocumentScreen::numbersOnly(QLineEdit* e) {
+    auto* v = new QDoubleValidator(e);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    e->setValidator(v);
+    return e;
 }
 
 QLineEdit* DocumentScreen::bindText(const QString& label, const QString& field, int span) {

@@ -68,6 +68,9 @@ public:
     QLineEdit* addPickField(const QString& label, const QString& buttonName, QToolButton** button);
     // Inputs bound to header fields: shown from the model by showHeader(), written to it as typed.
     QLineEdit* bindText(const QString& label, const QString& field, int span = 1);
+    // A header text shown only (the keyboard passes it by), and one that takes numbers only.
+    static QLineEdit* readOnlyText(QLineEdit* e);
+    static QLineEdit* numbersOnly(QLineEdit* e);
     QDateEdit* bindDate(const QString& label, const QString& field);
     QComboBox* bindChoice(const QString& label, const QString& field, const QStringList& items);
     // A list of (key, name) rows; the key is stored, the name shown.

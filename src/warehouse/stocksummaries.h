@@ -35,7 +35,7 @@ QString StockAlarmForm(int store, int year);
 // "物料型号汇总表": per specification wp_gg, opening, receipts and issues by kind, closing.
 void ListSpecSummary(engine::Connection& c, engine::Dataset& rows, const QDate& from, const QDate& to, const std::vector<int>& stores, const ReportProgress& p = {});
 QString SpecSummaryForm(const QDate& from, const QDate& to, const std::vector<int>& stores, int year);
-// Its "过滤": rows with a closing quantity, of the specification when one is chosen.
+// Its "过滤": rows with a closing quantity, of the chosen size (规格) when one is chosen.
 QString SpecSummaryFilter(const QString& spec);
 
 // "物料分类汇总表" of one specification: per item, opening, receipts, issues, closing.

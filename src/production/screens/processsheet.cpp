@@ -226,17 +226,8 @@ Tfrm_scrwdgx::Tfrm_scrwdgx(int order, int line, bool fromList, int mode, QWidget
     setQuestion(QStringLiteral("部件生产单已修改，是否保存?"));
     setWaitText(QStringLiteral("正在处理，请稍候!!!"));
     setMakerField(QStringLiteral("sub_czy"));
-    auto readOnly = [](QLineEdit* e) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::ClickFocus);
-        return e;
-    };
-    auto number = [](QLineEdit* e) {
-        auto* v = new QDoubleValidator(e);
-        v->setNotation(QDoubleValidator::StandardNotation);
-        e->setValidator(v);
-        return e;
-    };
+    auto readOnly = &DocumentScreen::readOnlyText;
+    auto number = &DocumentScreen::numbersOnly;
     readOnly(bindText(QStringLiteral("生产任务单号："), QStringLiteral("sub_rwdh")));
     bindDate(QStringLiteral("下达日期："), QStringLiteral("sub_xdrq"));
     readOnly(bindText(QStringLiteral("部件名称："), QStringLiteral("wp_mc")));
@@ -428,11 +419,7 @@ Tfrm_bjjgk::Tfrm_bjjgk(int line, int card, QWidget* parent)
     setQuestion(QStringLiteral("部件加工卡已修改，是否保存?"));
     setWaitText(QStringLiteral("正在保存,请稍候!!!"));
     setMakerField(QStringLiteral("zdy"));
-    auto readOnly = [](QLineEdit* e) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::ClickFocus);
-        return e;
-    };
+    auto readOnly = &DocumentScreen::readOnlyText;
     readOnly(bindText(QStringLiteral("单据编号："), QStringLiteral("djbh")));
     bindDate(QStringLiteral("下单时间："), QStringLiteral("xdrq"));
     readOnly(bindText(QStringLiteral("工序名称："), QStringLiteral("gxmc")));

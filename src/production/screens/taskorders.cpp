@@ -50,17 +50,8 @@ Tfrm_scrwddj::Tfrm_scrwddj(int id, QWidget* parent)
     setObjectName(QStringLiteral("Tfrm_scrwddj"));
     setQuestion(QStringLiteral("生产任务单已修改，是否保存?"));
     setMakerField(QStringLiteral("zdy"));
-    auto readOnly = [](QLineEdit* e) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::ClickFocus);
-        return e;
-    };
-    auto number = [](QLineEdit* e) {
-        auto* v = new QDoubleValidator(e);
-        v->setNotation(QDoubleValidator::StandardNotation);
-        e->setValidator(v);
-        return e;
-    };
+    auto readOnly = &DocumentScreen::readOnlyText;
+    auto number = &DocumentScreen::numbersOnly;
     bindDate(QStringLiteral("下达时间："), QStringLiteral("XDRQ"));
     readOnly(bindText(QStringLiteral("产品归属："), QStringLiteral("wp_cplb")));
     // the part: Enter searches the typed name, "..." opens the whole list
