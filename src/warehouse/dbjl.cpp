@@ -284,7 +284,7 @@ void tdbjlsub::AfterSave() {
     if (h.Type() == 302) refreshOrderLine(Int(QStringLiteral("sub_ddsubid")));
     if (h.Type() == 102) recountPurchaseLine(Int(QStringLiteral("sub_cgddsubid")));
     int store = Int(QStringLiteral("sub_ckid")), item = Int(QStringLiteral("sub_wpid"));
-    if (RefusesNegativeStock(conn_, store) && StockQty(conn_, store, item) < 0) {
+    if (!SkipStockCheck && RefusesNegativeStock(conn_, store) && StockQty(conn_, store, item) < 0) {
         engine::Dataset info;
         tool_.OpenSql(info, QStringLiteral("select wp_no, wp_mc from jc_wpinfo where id = ") + n(item));
         Fail(QStringLiteral("物品编号 ： ") + (info.recordCount() ? data::fromStd(info.value(0, 0).toString()) : QString()) + QStringLiteral(", ") +

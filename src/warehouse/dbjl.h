@@ -74,6 +74,9 @@ public:
     // The line's rules read this header (saved just before, alive while the line is saved) instead of
     // loading it again: a document's lines share their header.
     void ShareHeader(tdbjl* header) { shared_ = header; }
+    // A line that only adds stock cannot make it negative: its caller may skip the stock check when
+    // the lines it replaced are checked afterwards (tdbjl::RebuildPartnerStock does that).
+    bool SkipStockCheck = false;
 
 protected:
     void CheckSave() override;

@@ -186,6 +186,8 @@ int StockDocument::write() {
         // issues carry their cost too, so that the moving average stays right
         s.set(QStringLiteral("sub_cbj"), lineNumber(r, QStringLiteral("sub_wpdj")));
         s.PreviousAutoid = lineInt(r, QStringLiteral("autoid"));
+        // lines that add stock need no check of their own: the replaced lines are checked below
+        s.SkipStockCheck = kind_.sign * lineNumber(r, QStringLiteral("sub_wpsl")) >= 0;
         s.Save();
         if (kind_.afterLine) kind_.afterLine(*this, r, s);
     }

@@ -167,3 +167,40 @@ TEST(StockDocumentRules, PricesKeepTheirScaleAndAmountsTwoDecimals) {
     EXPECT_DOUBLE_EQ(d.lineNumber(r, "sub_wpje"), 0.01);     // 0.0075
 }
 } // namespace
+
+namespace {
+// Lines that add stock skip their own check; what they replace is still checked, so a receipt cannot
+// be lowered below what was issued from it, and a negative receipt line is still refused.
+TEST(StockDocumentRules, AReceiptIsNotLoweredBelowWhatWasIssued) {
+    AppFixture fx;
+    ASSERT_EQ(fx.rows("select isnull(ck_yxfs,0) from jc_ckinfo where id = 1"), std::vector<std::string>{"0"});
+    const int a = itemId(fx, "6204");
+    const double before = StockQty(&fx.conn(), 1, a);
+    auto save = [&](const DocumentKind& kind, int id, double qty) {
+        StockDocument d(&fx.conn(), kind);
+        d.load(id);
+        d.setWarehouse(1);
+        d.setHeaderValue("DWID", engine::Value::integer(std::stoi(fx.rows("select top 1 id from jc_dwinfo where dw_lx = 'K' and isnull(dw_sfxj,'') <> '*' order by id").at(0))));
+        if (id == 0) d.fillItem(d.appendLine(), a);
+        d.setLineValue(0, "sub_wpsl", N(qty));
+        d.setLineValue(0, "sub_wpdj", N(2));
+        return d.save();
+    };
+    auto refusal = [&](const DocumentKind& kind, int id, double qty) {
+        try {
+            save(kind, id, qty);
+        } catch (const data::AppError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    const int in = save(OtherReceiptKind(), 0, 5);
+    ASSERT_GT(in, 0);
+    ASSERT_GT(save(OtherIssueKind(), 0, before + 4), 0);
+    EXPECT_TRUE(refusal(OtherReceiptKind(), in, 2).contains("不允许出现负数，(原材料库,6204,")) << "lowered below the issue";
+    EXPECT_TRUE(refusal(OtherReceiptKind(), 0, -3).endsWith("负数不能保存 ")) << "a negative receipt line";
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 1, a), 1);
+    EXPECT_GT(save(OtherReceiptKind(), in, 4), 0);   // down to exactly what was issued
+    EXPECT_DOUBLE_EQ(StockQty(&fx.conn(), 1, a), 0);
+}
+} // namespace
