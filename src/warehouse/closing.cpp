@@ -73,6 +73,12 @@ void writeOpeningLines(engine::Connection* c, int id, int warehouse, int year, c
                  QStringLiteral(",wpid,wpsl,wpje,1,fzsl,0,ckid,") + sqlDate(d) + QStringLiteral(",cbj,") + n(year) + QLatin1Char(',') + dayOrderKey(d) +
                  (openingFlag ? QStringLiteral(",1") : QString()) + QStringLiteral(" FROM #yjcarry WHERE ckid = ") + n(warehouse));
 }
+// Documents put into a year take their lines along: the stock cache reads the lines' year.
+void stampYear(TKWRTOOL& tool, int year, const QString& documents) {
+    tool.ExecSql(QStringLiteral("update dbjlsub set sub_nf = ") + n(year) + QStringLiteral(" where sub_id in (select id from dbjl") + documents +
+                 QStringLiteral(") and isnull(sub_nf,0) <> ") + n(year));
+}
+
 } // namespace
 
 // ---------- fiscal years ----------
@@ -167,6 +173,7 @@ int CloseMonth(engine::Connection* c, const QDate& from, const QDate& to, int nu
     QString range = QStringLiteral(" where djrq >= ") + sqlDate(from) + QStringLiteral(" and djrq < ") + sqlDate(to.addDays(1));
     if (tool.ScalarInt(QStringLiteral("select count(*) from dbjl") + range + QStringLiteral(" and yjbz > 0 ")) > 0)
         refuse(QStringLiteral("已经有月结的单子，不能再次月结"));
+    stampYear(tool, m.Int(QStringLiteral("nf")), range);
     tool.ExecSql(QStringLiteral(" update dbjl set  yjbz= ") + n(number) + QStringLiteral(",nf=") + n(m.Int(QStringLiteral("nf"))) + range);
     core::WriteLog(c, QStringLiteral("月结处理"), QStringLiteral("月结 ") + from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ") +
                                                    to.toString(QStringLiteral("yyyy-MM-dd")));
@@ -181,8 +188,9 @@ void ReopenMonth(engine::Connection* c, int autoid) {
     if (!m.IsLoaded()) refuse(QStringLiteral("查无此记录"));
     if (tool.ScalarInt(QStringLiteral("select max(autoid) from sj_yj  ")) != autoid) refuse(QStringLiteral("取消的月结不是最后一条!!!"));
     QDate from = m.Date(QStringLiteral("start1")), to = m.Date(QStringLiteral("end1"));
-    tool.ExecSql(QStringLiteral(" update dbjl set  yjbz= 0,nf=") + n(m.Int(QStringLiteral("nf"))) + QStringLiteral(" where djrq >= ") + sqlDate(from) +
-                 QStringLiteral(" and djrq < ") + sqlDate(to.addDays(1)));
+    const QString range = QStringLiteral(" where djrq >= ") + sqlDate(from) + QStringLiteral(" and djrq < ") + sqlDate(to.addDays(1));
+    stampYear(tool, m.Int(QStringLiteral("nf")), range);
+    tool.ExecSql(QStringLiteral(" update dbjl set  yjbz= 0,nf=") + n(m.Int(QStringLiteral("nf"))) + range);
     m.Delete();
     core::WriteLog(c, QStringLiteral("月结处理"), QStringLiteral("反月结 ") + from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ") +
                                                    to.toString(QStringLiteral("yyyy-MM-dd")));
@@ -208,8 +216,9 @@ int CarryForward(engine::Connection* c, int from, int to, const QDate& date, con
         if (data::CellInt(p, 0, "value1") == 0) refuse(QStringLiteral("还没开账,不能直接做年结"));
         QDate ksrq = data::DateOf(p.value(0, p.fieldIndex("ksrq"))), jsrq = data::DateOf(p.value(0, p.fieldIndex("jsrq")));
         step(progress, 0, 4, QStringLiteral("整理上年度单据"));
-        tool.ExecSql(QStringLiteral("update dbjl set nf = ") + n(from) + QStringLiteral(" where djrq >= ") + sqlDate(ksrq) + QStringLiteral(" and djrq < ") +
-                     sqlDate(jsrq.addDays(1)) + QStringLiteral(" and isnull(nf,0) <> ") + n(from));
+        const QString yearRange = QStringLiteral(" where djrq >= ") + sqlDate(ksrq) + QStringLiteral(" and djrq < ") + sqlDate(jsrq.addDays(1));
+        stampYear(tool, from, yearRange);
+        tool.ExecSql(QStringLiteral("update dbjl set nf = ") + n(from) + yearRange + QStringLiteral(" and isnull(nf,0) <> ") + n(from));
         engine::Dataset q;
         tool.OpenSql(q, QStringLiteral(" select id,csmc,value1,ksrq,jsrq,nf from SYSCS where nf= ") + n(to) + QStringLiteral(" and ksrq<=") + sqlDate(date) +
                             QStringLiteral(" and jsrq>=") + sqlDate(date));

@@ -201,6 +201,19 @@ TEST(YearEnd, OpeningsOfTheNewYearEqualTheClosingBalancesOfTheOld) {
     EXPECT_EQ(fingerprint(fx), after);
 }
 
+// A document dated in the old year but stamped with no year is taken into that year, lines included:
+// the stock cache reads the lines' year.
+TEST(YearEnd, DocumentsTakenIntoTheOldYearBringTheirLines) {
+    AppFixture fx;
+    addYear(fx, 2027);
+    int doc = rawDocument(fx, "2026-06-01", {{1, anyItem(fx, 3), 5, 3}});
+    fx.conn().execute("update dbjl set nf = 0 where id = " + std::to_string(doc));
+    fx.conn().execute("update dbjlsub set sub_nf = 0 where sub_id = " + std::to_string(doc));
+    CarryForward(&fx.conn(), 2026, 2027, QDate(2027, 1, 1));
+    EXPECT_EQ(fx.rows("select nf from dbjl where id = " + std::to_string(doc)), std::vector<std::string>{"2026"});
+    EXPECT_EQ(fx.rows("select count(*) from dbjlsub a join dbjl b on a.sub_id = b.id where isnull(a.sub_nf,0) <> isnull(b.nf,0)"), std::vector<std::string>{"0"});
+}
+
 TEST(YearEnd, RefusalsInOrder) {
     AppFixture fx;
     auto before = fingerprint(fx);
