@@ -104,6 +104,13 @@ QString FormatNumber(double v, const QString& format) {
         while (s.size() - 1 > keepTo && s.endsWith(QLatin1Char('0'))) s.chop(1);
         if (s.endsWith(QLatin1Char('.'))) s.chop(1);
     }
+    // a comma in the whole part of the format groups thousands: "#,##0.00"
+    if (format.left(dot < 0 ? format.size() : dot).contains(QLatin1Char(','))) {
+        int end = s.indexOf(QLatin1Char('.'));
+        if (end < 0) end = s.size();
+        const int start = s.startsWith(QLatin1Char('-')) ? 1 : 0;
+        for (int i = end - 3; i > start; i -= 3) s.insert(i, QLatin1Char(','));
+    }
     return s;
 }
 
@@ -112,7 +119,9 @@ QString ColumnTotal(const engine::Dataset& d, const GridColumn& col) {
     int f = d.fieldIndex(data::toStd(col.field));
     if (f < 0) return {};
     int u = col.unitField.isEmpty() ? -1 : d.fieldIndex(data::toStd(col.unitField));
+    // totals are read as a bookkeeper reads them: thousands grouped
     QString format = col.format.isEmpty() ? QStringLiteral("0.##") : col.format;
+    if (!format.contains(QLatin1Char(','))) format.prepend(QStringLiteral("#,"));
     std::vector<std::pair<QString, double>> sums;   // in the order the units first come
     for (int r = 0; r < d.recordCount(); ++r) {
         engine::CellRef c = d.cell(r, f);

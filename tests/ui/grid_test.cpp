@@ -1,6 +1,7 @@
 // The shared grid: sorting, stored column settings, Enter navigation, export and printout.
 #include "support/appfixture.h"
 #include "ui/datagrid.h"
+#include "ui/datasetmodel.h"
 #include "ui/gridexport.h"
 #include "ui/gridfilter.h"
 #include <gtest/gtest.h>
@@ -207,5 +208,24 @@ TEST(GridFilter, FilterLocateAndSortOnAField) {
     EXPECT_EQ(d.value("wp_no").toString(), "6205");
     ui::ApplyGridFilter(d, "wp_mc", "it's", false, 0);   // a quote in the text is only text
     EXPECT_EQ(d.recordCount(), 0);
+}
+} // namespace
+
+namespace {
+// Figures as a bookkeeper reads them: rounding half away from zero at the shown places, thousands
+// grouped where the format asks, and always in the totals.
+TEST(Figures, FormatsRoundAndGroup) {
+    struct C { double v; const char* format; const char* shown; } cases[] = {
+        {1234567.125, "#,##0.00", "1,234,567.13"}, {-1234.5, "#,##0.00", "-1,234.50"}, {999.994, "#,##0.00", "999.99"},
+        {-123456, "#,##0", "-123,456"},           {1234.5, "0.##", "1234.5"},          {0.0015, "0.00", "0.00"},
+    };
+    for (const C& c : cases) EXPECT_EQ(ui::FormatNumber(c.v, c.format), QString::fromUtf8(c.shown)) << c.v << " " << c.format;
+    testsupport::AppFixture fx;
+    engine::Dataset d;
+    d.open(fx.conn(), "select 1000000.5 as je union all select 2345.25");
+    ui::GridColumn col;
+    col.field = "je";
+    col.format = "0.00";
+    EXPECT_EQ(ui::ColumnTotal(d, col), "1,002,345.75");
 }
 } // namespace
