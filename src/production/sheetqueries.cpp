@@ -10,10 +10,12 @@ using data::TKWRTOOL;
 
 namespace production {
 
-namespace {
-QString range(const QString& column, const QDate& from, const QDate& to) {
+QString DateRangeCondition(const QString& column, const QDate& from, const QDate& to) {
     return column + QStringLiteral(">=") + TKWRTOOL::SqlDate(from) + QStringLiteral(" and ") + column + QStringLiteral("<=") + TKWRTOOL::SqlDate(to);
 }
+
+namespace {
+QString range(const QString& column, const QDate& from, const QDate& to) { return DateRangeCondition(column, from, to); }
 } // namespace
 
 QString PlanStatusSql(const PlanStatusFilter& f) {

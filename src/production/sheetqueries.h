@@ -23,6 +23,8 @@ QString BatchLinesSql(const QString& text);
 QString BatchOrdersSql(const QString& text);
 const core::GridColumns& BatchLineColumns();
 
+// column >= from and column <= to, the dates quoted.
+QString DateRangeCondition(const QString& column, const QDate& from, const QDate& to);
 // Sums of a row table (SC_LLD, SC_RKD) per worker, item and process dated in a range, with one "合计"
 // row per worker (process "合计", item 0) holding the worker's sums; `sums` are the summed columns
 // ("sum(isnull(x,0)) as x, …"); the search field 0 worker, 1 process code or name, 2 item number or name.

@@ -8,14 +8,11 @@ using core::Editable;
 using core::Summed;
 using data::SqlLikeText;
 using data::SqlText;
-using data::TKWRTOOL;
 
 namespace production {
 
 namespace {
-QString range(const QString& column, const QDate& from, const QDate& to) {
-    return column + QStringLiteral(">=") + TKWRTOOL::SqlDate(from) + QStringLiteral(" and ") + column + QStringLiteral("<=") + TKWRTOOL::SqlDate(to);
-}
+QString range(const QString& column, const QDate& from, const QDate& to) { return DateRangeCondition(column, from, to); }
 const char* kQty = "0.##";
 const char* kMoney = "0.00";
 } // namespace
@@ -54,7 +51,7 @@ const core::GridColumns& PeriodReceiptColumns() {
 // ---------- coefficient approval ----------
 
 QString CoefficientLinesSql(const QDate& from, const QDate& to, bool includeOpen) {
-    QString sql = QStringLiteral("  SELECT a.*,b.gxmc,c.wp_mc,c.wp_xh,c.wp_gg,c.wp_jldw,c.wp_no, cast(0 as bit) as xz, "
+    QString sql = QStringLiteral("  SELECT a.*,b.gxmc,c.wp_mc,c.wp_xh,c.wp_gg,c.wp_jldw,c.wp_no, a.SUB_WHF as xz, "
                                  "case when isnull(a.sub_xssh,0) = 1 then '已审核' else '未审核' end as xsshmc   FROM SC_RWDSUB a left join jc_gxinfo b on a.sub_gxbh = b.gxbh   "
                                  "left join jc_wpinfo c on a.sub_wpid = c.id where ") +
                   range(QStringLiteral("sub_xdrq"), from, to);
@@ -104,7 +101,7 @@ QString WageSummarySql(const QDate& from, const QDate& to, int kind) {
            QStringLiteral("),0) as kkje from (select r.sub_czy, sum(isnull(r.sub_zpsl,0)) as sub_zpsl, sum(isnull(r.sub_zl,0)) as sub_zl, "
                           "sum(isnull(r.sub_hypsl,0)) as sub_hypsl, sum(isnull(r.sub_pfsl,0)) as sub_pfsl, sum(isnull(r.sub_jqgz,0)) as sub_jqgz, "
                           "sum(isnull(r.sub_pfkk,0)) as sub_pfkk from SC_RKD r left join SC_RWDSUB l on r.sub_fid = l.id where ") +
-           range(QStringLiteral("r.sub_rkrq"), from, to) + lines + QStringLiteral(" group by r.sub_czy) a order by a.sub_czy");
+           range(QStringLiteral("r.sub_rkrq"), from, to) + lines + QStringLiteral(" group by r.sub_czy) a order by rybh, a.sub_czy");
 }
 
 const core::GridColumns& WageSummaryColumns() {

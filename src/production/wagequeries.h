@@ -17,7 +17,7 @@ QString PeriodReceiptsSql(const QDate& from, const QDate& to, bool zeroRate);
 const core::GridColumns& PeriodReceiptColumns();   // "计件系数" is the editable one
 
 // "计件系数审核管理": lines issued in the range (approved ones only unless includeOpen), with the
-// tick column xz.
+// tick column xz (a bit column of the line, for the screen to clear and tick in memory).
 QString CoefficientLinesSql(const QDate& from, const QDate& to, bool includeOpen);
 const core::GridColumns& CoefficientLineColumns();
 

@@ -4,6 +4,7 @@
 #include "data/sqlliteral.h"
 #include "production/sc_lld.h"
 #include "production/sc_rwd.h"
+#include "production/sheetqueries.h"
 #include <cmath>
 #include <map>
 #include <utility>
@@ -16,9 +17,7 @@ namespace production {
 namespace {
 QString n(int v) { return QString::number(v); }
 
-QString receiptRange(const QDate& from, const QDate& to) {
-    return QStringLiteral("sub_rkrq >= ") + TKWRTOOL::SqlDate(from) + QStringLiteral(" and sub_rkrq <= ") + TKWRTOOL::SqlDate(to);
-}
+QString receiptRange(const QDate& from, const QDate& to) { return DateRangeCondition(QStringLiteral("sub_rkrq"), from, to); }
 
 std::vector<PeriodWageStep>& steps() {
     static std::vector<PeriodWageStep> s;
@@ -53,19 +52,31 @@ Tsys_yj::Tsys_yj(engine::Connection* c, int id) : TRecord(c, Def()) { Load(id); 
 
 void Tsys_yj::InitDefaults() { set(QStringLiteral("djzt"), 0); }
 
+// A new period learns its key as the table gives it, read inside the save's transaction.
+void Tsys_yj::WriteRow() {
+    const bool inserting = IsNew != 0;
+    TRecord::WriteRow();
+    if (!inserting) return;
+    set(QStringLiteral("autoid"), QueryInt(QStringLiteral(" select  max(autoid) from sys_yj")));
+    loaded_ = values_;
+}
+
 void Tsys_yj::CheckSave() {
     FailIf(!IsNew && loaded(QStringLiteral("djzt")).toInt() == 1, QStringLiteral("此期间已经审核了,不能保存"));
 }
 
+void Tsys_yj::writeState(int state, const QString& refusal) {
+    // the stored state decides (another client may have changed it meanwhile)
+    FailIf(IsNew || QueryInt(QStringLiteral("select isnull(djzt,0) from sys_yj where autoid = ") + n(Id())) == state, refusal);
+    set(QStringLiteral("djzt"), state);
+    tool_.ExecSql(QStringLiteral("update sys_yj set djzt=") + n(state) + QStringLiteral(",jsrq=") + TKWRTOOL::SqlDate(To()) + QStringLiteral(",qsrq=") +
+                  TKWRTOOL::SqlDate(From()) + QStringLiteral(" where autoid= ") + n(Id()));
+    FailIf(conn_->rowsAffected() == 0, QStringLiteral("查无此记录"));
+}
+
 int Tsys_yj::Approve(const data::ReportProgress& progress) {
     core::TransactionScope scope(conn_);
-    // the stored state decides (another client may have approved the period meanwhile)
-    FailIf(IsNew || QueryInt(QStringLiteral("select isnull(djzt,0) from sys_yj where autoid = ") + n(Id())) == 1,
-           QStringLiteral("此单已经审核了,故不能再次审核"));
-    set(QStringLiteral("djzt"), 1);
-    tool_.ExecSql(QStringLiteral("update sys_yj set djzt=1,jsrq=") + TKWRTOOL::SqlDate(To()) + QStringLiteral(",qsrq=") + TKWRTOOL::SqlDate(From()) +
-                  QStringLiteral(" where autoid= ") + n(Id()));
-    FailIf(conn_->rowsAffected() == 0, QStringLiteral("查无此记录"));
+    writeState(1, QStringLiteral("此单已经审核了,故不能再次审核"));
     const int receipts = RerateReceipts(conn_, From(), To(), progress);
     for (const PeriodWageStep& step : steps()) step.approve(conn_, From(), To());
     scope.commit();
@@ -75,12 +86,7 @@ int Tsys_yj::Approve(const data::ReportProgress& progress) {
 
 void Tsys_yj::Revoke() {
     core::TransactionScope scope(conn_);
-    FailIf(IsNew || QueryInt(QStringLiteral("select isnull(djzt,0) from sys_yj where autoid = ") + n(Id())) == 0,
-           QStringLiteral("此单已经取消审核了,故不能再次取消审核"));
-    set(QStringLiteral("djzt"), 0);
-    tool_.ExecSql(QStringLiteral("update sys_yj set djzt=0,jsrq=") + TKWRTOOL::SqlDate(To()) + QStringLiteral(",qsrq=") + TKWRTOOL::SqlDate(From()) +
-                  QStringLiteral(" where autoid= ") + n(Id()));
-    FailIf(conn_->rowsAffected() == 0, QStringLiteral("查无此记录"));
+    writeState(0, QStringLiteral("此单已经取消审核了,故不能再次取消审核"));
     tool_.ExecSql(QStringLiteral(" update sc_rkd set  sub_gzsh=0 where ") + receiptRange(From(), To()));
     scope.commit();
     loaded_ = values_;

@@ -56,6 +56,11 @@ public:
 protected:
     void InitDefaults() override;
     void CheckSave() override;   // an approved period keeps its dates: "此期间已经审核了,不能保存"
+    void WriteRow() override;
+
+private:
+    // The period written in the state (refused when the stored one is that already).
+    void writeState(int state, const QString& refusal);
 };
 
 // What a period approval does besides the receipts: the assembly sheets and the inspection records

@@ -157,7 +157,7 @@ TEST(Wages, AReceiptEarnsItsGoodPartsOrHoursAtItsRateTimesTheCoefficient) {
             r.set("sub_pfkk", 2.5);
             r.Save();
             id = r.Id();
-        }, QString())) << c.what;
+        }, QString())) << c.what << " " << fx.prompter.told.join("|").toStdString();
         EXPECT_EQ(fx.rows("select sub_jqdj, sub_jqgz, sub_jqbl from sc_rkd where id = " + s(id)).at(0), c.expected) << c.what;
     }
     // the deductions stand beside the wage: the typed scrap deduction, the step's deduction per lost part
@@ -297,7 +297,7 @@ TEST(Wages, TheReportsSumWagesPerWorkerAndShowTheMaterialInHand) {
               (Rows{"李明|03|30|24|3", "李明|合计|30|24|3", "王建国|03|60|48|0", "王建国|合计|60|48|0"}));
     EXPECT_EQ(open(ReceiptSummarySql(from, to, 0, QStringLiteral("王")), "sub_czy,sub_gxbh").size(), 2u);
     // "计件工资汇总表": employee number, wage and the inspection deduction; the line is made here
-    EXPECT_EQ(open(WageSummarySql(from, to, 0), "rybh,sub_czy,sub_zpsl,sub_jqgz,kkje"), (Rows{"002|李明|30|24|0", "001|王建国|60|48|2"}));
+    EXPECT_EQ(open(WageSummarySql(from, to, 0), "rybh,sub_czy,sub_zpsl,sub_jqgz,kkje"), (Rows{"001|王建国|60|48|2", "002|李明|30|24|0"}));
     EXPECT_EQ(open(WageSummarySql(from, to, 1), "sub_czy").size(), 2u);
     EXPECT_TRUE(open(WageSummarySql(from, to, 2), "sub_czy").empty());
     EXPECT_EQ(open(WageDetailSql(from, to, QStringLiteral("王建国")), "SUB_ZPSL,jsde,sub_jqgz"), (Rows{"60|0.8|48"}));
@@ -309,3 +309,4 @@ TEST(Wages, TheReportsSumWagesPerWorkerAndShowTheMaterialInHand) {
     EXPECT_EQ(open(WorkerLedgerDetailSql(from, to, kRing, QStringLiteral("03"), QStringLiteral("王建国"), 0), "dz_lx,yl"), (Rows{"领料|100", "入库|40"}));
     EXPECT_EQ(open(WorkerLedgerDetailSql(from, to, kRing, QStringLiteral("03"), QStringLiteral("王建国"), 1), "dz_lx,yl"), (Rows{"入库|40"}));
 }
+

@@ -65,6 +65,7 @@ Tfrm_jqgzp1::Tfrm_jqgzp1(int period, QWidget* parent) : EditDialog(parent), ui_(
     setSaver([this]() { return Save(); });
     setModified(false);
     watchInputs();
+    ui_->edFrom->setFocus();
 }
 
 Tfrm_jqgzp1::~Tfrm_jqgzp1() { delete ui_; }
@@ -107,6 +108,7 @@ Tfrm_jqgzp::Tfrm_jqgzp(QWidget* parent) : ListScreen(QStringLiteral("计件工�
     zero_->setAccessibleName(zero_->text());
     l->addWidget(periodGrid_);
     l->addWidget(zero_);
+    left->setMaximumWidth(300);
     addLeftPane(left, 1);
     grid()->setColumns(PeriodReceiptColumns());
     grid()->setEditable(true);
@@ -265,9 +267,11 @@ Tfrm_xssh::Tfrm_xssh(QWidget* parent) : ListScreen(QStringLiteral("计件系数�
 void Tfrm_xssh::Query() {
     showRows(rows_, CoefficientLinesSql(dateFrom(), dateTo(), includeOpen_->isChecked()));
     rows_.setClientOnly(true);
+    TickRows(None);   // nothing ticked yet
 }
 
 void Tfrm_xssh::TickRows(Tick which) {
+    const int current = std::max(0, grid()->currentRow());
     for (int r = 0; r < rows_.recordCount(); ++r) {
         const bool approved = data::CellInt(rows_, r, "sub_xssh") == 1;
         const bool on = which == All || (which == Open && !approved) || (which == Approved && approved);
@@ -276,6 +280,7 @@ void Tfrm_xssh::TickRows(Tick which) {
         rows_.post();
     }
     grid()->refresh();
+    if (current < rows_.recordCount()) grid()->setCurrentRow(current);
 }
 
 void Tfrm_xssh::Run(bool approve) {
