@@ -11,6 +11,7 @@
 #include "production/screens/processsheet.h"
 #include "production/screens/sheetqueries.h"
 #include "production/screens/taskorders.h"
+#include "production/screens/wages.h"
 #include "warehouse/screens/closing.h"
 #include "warehouse/screens/otherdocs.h"
 #include "warehouse/screens/stockreports.h"
@@ -35,6 +36,7 @@ void RegisterAllScreens() {
     warehouse::RegisterStockReportScreens();
     production::RegisterProcessSheetScreens();
     production::RegisterSheetQueryScreens();
+    production::RegisterWageScreens();
 }
 
 bool LoginAndShowMainWindow() {

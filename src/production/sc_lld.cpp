@@ -1,6 +1,7 @@
 #include "production/sc_lld.h"
 #include "core/helpers.h"
 #include "data/sqlliteral.h"
+#include "production/wages.h"
 
 using core::Col;
 using data::SqlText;
@@ -110,15 +111,14 @@ const core::TableDef& TSC_RKD::Def() {
 TSC_RKD::TSC_RKD(engine::Connection* c) : TRecord(c, Def()) { IsNew = 1; }
 TSC_RKD::TSC_RKD(engine::Connection* c, int id) : TRecord(c, Def()) { Load(id); }
 
-void TSC_RKD::SettleWage() {
+void TSC_RKD::SettleWage(bool keepApprovedRate) {
     const int method = Int(QStringLiteral("sub_jsfs"));
-    if (Int(QStringLiteral("sub_gzsh")) != 1) {
+    if (!keepApprovedRate || Int(QStringLiteral("sub_gzsh")) != 1) {
         const double typed = Float(QStringLiteral("sub_lrgz"));
-        set(QStringLiteral("sub_jqdj"), typed > 0 ? typed : core::PieceRate(method, Text(QStringLiteral("SUB_GXBH")), Int(QStringLiteral("SUB_WPID"))));
+        set(QStringLiteral("sub_jqdj"), ReceiptRate(typed, typed > 0 ? 0 : core::PieceRate(method, Text(QStringLiteral("SUB_GXBH")), Int(QStringLiteral("SUB_WPID")))));
     }
-    const double rate = Float(QStringLiteral("sub_jqdj")), factor = Float(QStringLiteral("sub_jqbl"));
-    const double base = method != 0 ? Float(QStringLiteral("sub_ljsj")) : Float(QStringLiteral("SUB_ZPSL"));
-    set(QStringLiteral("sub_jqgz"), core::RoundMoney(base * rate * factor));
+    set(QStringLiteral("sub_jqgz"), PieceWage(method, Float(QStringLiteral("sub_jqdj")), Float(QStringLiteral("sub_ljsj")), Float(QStringLiteral("SUB_ZPSL")),
+                                              Float(QStringLiteral("sub_jqbl"))));
 }
 
 // The cumulative deduction of the route step of the row's item and process.

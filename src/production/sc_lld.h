@@ -65,10 +65,13 @@ public:
 
     void UseBatch(RowBatch* batch) { batch_ = batch; }
 
-    // The piece wage of the row: the rate (unless the wage is approved: the typed per-piece wage, or
-    // the rate of the row's process and item by its wage method) and the wage (hours or good parts ×
-    // rate × coefficient). Save runs it; the wage approval of a period runs it too.
-    void SettleWage();
+    // The piece wage of the row (production/wages.h): the rate — kept when the wage is approved and
+    // `keepApprovedRate`, else the typed per-piece wage or the rate of the row's process and item by
+    // its wage method — and the wage (hours or good parts × rate × coefficient). Save runs it with
+    // the approved rate kept; a coefficient changed on an approved receipt rates it again.
+    void SettleWage(bool keepApprovedRate = true);
+    // Writes the row as it is (no checks).
+    void Write() { WriteRow(); }
 
 protected:
     void CheckSave() override;

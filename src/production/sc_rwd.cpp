@@ -323,6 +323,18 @@ void TSC_RWDSUB::UnauditLine() {
     WriteRow();
 }
 
+void TSC_RWDSUB::ApproveCoefficient() {
+    FailIf(Int(QStringLiteral("sub_xssh")) == 1, QStringLiteral("已经审核!!!"));
+    set(QStringLiteral("sub_xssh"), 1);
+    WriteRow();
+}
+
+void TSC_RWDSUB::RevokeCoefficient() {
+    FailIf(Int(QStringLiteral("sub_xssh")) == 0, QStringLiteral("已经取消审核!!!"));
+    set(QStringLiteral("sub_xssh"), 0);
+    WriteRow();
+}
+
 // ---------- what a line owns ----------
 
 void DeleteGeneratedDocuments(engine::Connection* c, int glid, std::initializer_list<int> types) {

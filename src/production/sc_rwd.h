@@ -117,6 +117,11 @@ public:
     // Writes the line as it is (no checks, no follow-up).
     void Write() { WriteRow(); }
 
+    // The coefficient approval ("计件系数审核"): while sub_xssh is 1 the sheet keeps the stored
+    // coefficient. Refused when already so ("已经审核!!!", "已经取消审核!!!"); the line is written.
+    void ApproveCoefficient();
+    void RevokeCoefficient();
+
     // After the line's rows changed: the process ledger (SC_DZ) rebuilt, the received quantity
     // (good + reusable + scrap + loss) checked against the issued one ("入库数量不能大于领料数量")
     // and spread over the issues in their order, each issue's covered part in sub_rksl (0 after the

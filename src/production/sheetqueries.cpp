@@ -10,10 +10,12 @@ using data::TKWRTOOL;
 
 namespace production {
 
-namespace {
-QString range(const QString& column, const QDate& from, const QDate& to) {
+QString DateRangeCondition(const QString& column, const QDate& from, const QDate& to) {
     return column + QStringLiteral(">=") + TKWRTOOL::SqlDate(from) + QStringLiteral(" and ") + column + QStringLiteral("<=") + TKWRTOOL::SqlDate(to);
 }
+
+namespace {
+QString range(const QString& column, const QDate& from, const QDate& to) { return DateRangeCondition(column, from, to); }
 } // namespace
 
 QString PlanStatusSql(const PlanStatusFilter& f) {
@@ -58,8 +60,8 @@ const core::GridColumns& BatchLineColumns() {
     return c;
 }
 
-QString IssueSummarySql(const QDate& from, const QDate& to, int field, const QString& text) {
-    const QString period = QStringLiteral("sub_flrq>=") + TKWRTOOL::SqlDate(from) + QStringLiteral("  and sub_flrq<=") + TKWRTOOL::SqlDate(to);
+QString WorkerSummarySql(const QString& table, const QString& dateColumn, const QString& sums, const QDate& from, const QDate& to, int field, const QString& text) {
+    const QString period = dateColumn + QStringLiteral(">=") + TKWRTOOL::SqlDate(from) + QStringLiteral("  and ") + dateColumn + QStringLiteral("<=") + TKWRTOOL::SqlDate(to);
     const QString t = SqlLikeText(text.trimmed());
     QString filter;
     switch (field) {
@@ -67,10 +69,14 @@ QString IssueSummarySql(const QDate& from, const QDate& to, int field, const QSt
     case 2: filter = QStringLiteral("(wp_no like ") + t + QStringLiteral(" or wp_mc like ") + t + QLatin1Char(')'); break;
     default: filter = QStringLiteral("(sub_czy like ") + t + QLatin1Char(')'); break;
     }
-    return QStringLiteral("select a.*,b.wp_no,b.wp_mc,b.wp_xh,b.wp_gg,c.gxmc from (select sub_czy,sub_wpid,sub_gxbh,sum(isnull(sub_llsl,0)) as sub_llsl  from SC_LLD where ") +
-           period + QStringLiteral(" group by sub_czy,sub_wpid,sub_gxbh union all   select sub_czy,0,'合计',sum(isnull(sub_llsl,0)) as sub_llsl from SC_LLD where ") + period +
-           QStringLiteral(" group by sub_czy) a left join jc_wpinfo b on a.sub_wpid = b.id  left join jc_gxinfo c on a.sub_gxbh = c.gxbh where ") + filter +
-           QStringLiteral("  order by a.sub_czy,a.sub_gxbh ");
+    return QStringLiteral("select a.*,b.wp_no,b.wp_mc,b.wp_xh,b.wp_gg,c.gxmc from (select sub_czy,sub_wpid,sub_gxbh,") + sums + QStringLiteral("  from ") + table +
+           QStringLiteral(" where ") + period + QStringLiteral(" group by sub_czy,sub_wpid,sub_gxbh union all   select sub_czy,0,'合计',") + sums + QStringLiteral(" from ") +
+           table + QStringLiteral(" where ") + period + QStringLiteral(" group by sub_czy) a left join jc_wpinfo b on a.sub_wpid = b.id  left join jc_gxinfo c on a.sub_gxbh = c.gxbh where ") +
+           filter + QStringLiteral("  order by a.sub_czy,a.sub_gxbh ");
+}
+
+QString IssueSummarySql(const QDate& from, const QDate& to, int field, const QString& text) {
+    return WorkerSummarySql(QStringLiteral("SC_LLD"), QStringLiteral("sub_flrq"), QStringLiteral("sum(isnull(sub_llsl,0)) as sub_llsl"), from, to, field, text);
 }
 
 const core::GridColumns& IssueSummaryColumns() {

@@ -23,6 +23,12 @@ QString BatchLinesSql(const QString& text);
 QString BatchOrdersSql(const QString& text);
 const core::GridColumns& BatchLineColumns();
 
+// column >= from and column <= to, the dates quoted.
+QString DateRangeCondition(const QString& column, const QDate& from, const QDate& to);
+// Sums of a row table (SC_LLD, SC_RKD) per worker, item and process dated in a range, with one "合计"
+// row per worker (process "合计", item 0) holding the worker's sums; `sums` are the summed columns
+// ("sum(isnull(x,0)) as x, …"); the search field 0 worker, 1 process code or name, 2 item number or name.
+QString WorkerSummarySql(const QString& table, const QString& dateColumn, const QString& sums, const QDate& from, const QDate& to, int field, const QString& text);
 // "生产领料单": issued quantity per worker, item and process with one "合计" row per worker; the
 // search field 0 操作工, 1 工序号及工序名称, 2 部件号及部件名称.
 QString IssueSummarySql(const QDate& from, const QDate& to, int field, const QString& text);

@@ -1,6 +1,7 @@
 #include "ui/listscreen.h"
 #include "data/tdm.h"
 #include "ui/gridexport.h"
+#include "ui/report.h"
 #include "ui/tabs.h"
 #include <QAction>
 #include <QCloseEvent>
@@ -111,6 +112,11 @@ void ListScreen::enableDateRange(std::function<void()> search, const QString& fr
     band_->addStretch(1);
 }
 
+void ListScreen::setDates(const QDate& from, const QDate& to) {
+    if (from_) from_->setDate(from);
+    if (to_) to_->setDate(to);
+}
+
 QDate ListScreen::dateFrom() const { return from_ ? from_->date() : QDate(); }
 QDate ListScreen::dateTo() const { return to_ ? to_->date() : QDate(); }
 
@@ -163,6 +169,27 @@ void ListScreen::addExport(bool ofLowerGrid, const QString& text) {
 void ListScreen::addPrintAndExport(const QString& printTitle) {
     addAction(QStringLiteral("打印"), [this, printTitle]() { PrintGrid(*grid_, printTitle, this); }, QStringLiteral("document-print"));
     addExport();
+}
+
+void ListScreen::addTemplatePrint(const QString& name, const QString& title, std::function<std::map<QString, QString>()> header) {
+    auto report = [this, title, header]() {
+        grid_->readColumnGeometry();
+        engine::Dataset* rows = grid_->dataset();
+        ReportData d = rows ? MakeReportData(*rows, *rows, grid_->columns()) : ReportData{};
+        d.header[QStringLiteral("title")] = title;
+        if (header)
+            for (const auto& [k, v] : header()) d.header[k] = v;
+        return d;
+    };
+    addAction(QStringLiteral("打印"), [this, name, report]() {
+        engine::Dataset* rows = grid_->dataset();
+        if (!rows || !rows->isOpen() || rows->isEmpty()) {
+            data::TKWRTOOL::Inform(QStringLiteral("没有要打印的记录"));
+            return;
+        }
+        PreviewReport(name, report(), this);
+    }, QStringLiteral("document-print"));
+    addAction(QStringLiteral("打印设计"), [this, name, report]() { DesignReport(name, report(), this); }, QStringLiteral("document-page-setup"));
 }
 
 void ListScreen::closeScreen() {

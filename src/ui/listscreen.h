@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QWidget>
 #include <functional>
+#include <map>
 
 class QAction;
 class QDialog;
@@ -34,6 +35,7 @@ public:
                          const QString& toLabel = QStringLiteral("到："), const QString& searchText = QStringLiteral("查找"));
     QDate dateFrom() const;
     QDate dateTo() const;
+    void setDates(const QDate& from, const QDate& to);   // a screen opened for a given range
     // The band above the grid (shown once a screen puts something into it); a second row below
     // the first one when a screen has more inputs than one row holds.
     QHBoxLayout* filterBand() const;
@@ -66,6 +68,9 @@ public:
     void addExport(bool ofLowerGrid = false, const QString& text = QStringLiteral("导出Excel"));
     // "打印" and "导出Excel" over the upper grid with the given print title.
     void addPrintAndExport(const QString& printTitle);
+    // "打印" through the report template pri/<name>.rmf — the upper grid's rows and totals, the
+    // header values "title" and those `header` gives (the screen's inputs) — and "打印设计" of it.
+    void addTemplatePrint(const QString& name, const QString& title, std::function<std::map<QString, QString>()> header = {});
     // Closing: a docked screen gives its tab back; a window closes.
     void closeScreen();
     // Shows the screen as a modal dialog (pick use); acceptPick() closes it with OK. `wire` connects

@@ -13,6 +13,7 @@
 #include "production/sc_rwd.h"
 #include "warehouse/closing.h"
 #include "production/sc_rwdsub_fb.h"
+#include "production/wages.h"
 #include "warehouse/dbjl.h"
 #include "warehouse/stockcount.h"
 #include "warehouse/transferdocs.h"
@@ -38,7 +39,7 @@ std::vector<std::pair<std::string, const core::TableDef*>> declared() {
         {"TSC_RWD", &production::TSC_RWD::Def()},       {"TSC_RWDSUB", &production::TSC_RWDSUB::Def()},
         {"TSYSCS", &warehouse::TSYSCS::Def()},          {"TSJ_YJ", &warehouse::TSJ_YJ::Def()},      {"TSYS_NJ", &warehouse::TSYS_NJ::Def()},
         {"TSC_LLD", &production::TSC_LLD::Def()},       {"TSC_RKD", &production::TSC_RKD::Def()},
-        {"Tsc_rwdsub_fb", &production::Tsc_rwdsub_fb::Def()},
+        {"Tsc_rwdsub_fb", &production::Tsc_rwdsub_fb::Def()},     {"Tsys_yj", &production::Tsys_yj::Def()},
         {"TCK_TBD", &warehouse::TCK_TBD::Def()},        {"TCK_TBDSUB", &warehouse::TCK_TBDSUB::Def()}, {"TCK_THD", &warehouse::TCK_THD::Def()},
         {"TCK_THDSUB", &warehouse::TCK_THDSUB::Def(1)}, {"TCK_THDSUB", &warehouse::TCK_THDSUB::Def(2)}, {"TCK_PDDA", &warehouse::TCK_PDDA::Def()},
     };

@@ -1,4 +1,5 @@
 #include "production/screens/processsheet.h"
+#include "production/screens/screenparts.h"
 #include "admin/kh_yhyinfo.h"
 #include "core/helpers.h"
 #include "core/links.h"
@@ -37,8 +38,10 @@ namespace {
 engine::Connection* conn() { return &data::DM->adoc; }
 const char* kStores = "select ID, CK_MC from JC_CKINFO WHERE ISNULL(CK_TYF,0)<>1 order by ck_no";
 
-// A small pick over a statement of the typed text: a single match is taken at once, several are
-// chosen from the list. Returns the chosen row of `rows`, -1 when nothing was chosen.
+QString numberText(double v) { return v == 0 ? QString() : QString::number(v, 'f', 2); }
+
+} // namespace
+
 int PickFrom(QWidget* parent, const QString& caption, const QString& searchLabel, const core::GridColumns& columns, const QString& initial,
              const std::function<QString(const QString&)>& sql, engine::Dataset& rows) {
     ui::ListScreen s(caption);
@@ -64,10 +67,6 @@ int PickFrom(QWidget* parent, const QString& caption, const QString& searchLabel
     if (s.execModal(parent, QSize(520, 480), [t](QDialog*) { QTimer::singleShot(0, t, [t]() { t->setFocus(); }); }) != QDialog::Accepted) return -1;
     return s.grid()->currentRow();
 }
-
-QString numberText(double v) { return v == 0 ? QString() : QString::number(v, 'f', 2); }
-
-} // namespace
 
 // ---------- shared ----------
 

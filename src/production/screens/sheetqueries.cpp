@@ -1,4 +1,5 @@
 #include "production/screens/sheetqueries.h"
+#include "production/screens/screenparts.h"
 #include "core/helpers.h"
 #include "core/links.h"
 #include "data/sqlliteral.h"
@@ -22,35 +23,6 @@ using data::Tool;
 namespace production {
 
 namespace {
-
-// Labelled inputs in a list screen's band, before its search button.
-struct Band {
-    ui::ListScreen* s;
-    int at;
-    explicit Band(ui::ListScreen* screen) : s(screen), at(screen->filterBand()->count() - 2) {}
-    template <class W> W* add(const QString& label, W* w) {
-        if (!label.isEmpty()) {
-            auto* l = new QLabel(label);
-            l->setBuddy(w);
-            s->filterBand()->insertWidget(at++, l);
-        }
-        w->setAccessibleName(label);
-        s->filterBand()->insertWidget(at++, w);
-        return w;
-    }
-    QLineEdit* edit(const QString& label, int width, const std::function<void()>& run) {
-        auto* e = add(label, new QLineEdit);
-        e->setMaximumWidth(width);
-        QObject::connect(e, &QLineEdit::returnPressed, s, run);
-        return e;
-    }
-    QCheckBox* check(const QString& text) {
-        auto* c = new QCheckBox(text);
-        c->setAccessibleName(text);
-        s->filterBand()->insertWidget(at++, c);
-        return c;
-    }
-};
 
 void openOrderOfRow(engine::Dataset& rows, int row, const char* field) {
     if (row < 0 || row >= rows.recordCount()) return;
@@ -220,11 +192,12 @@ Tfrm_sclldmx::Tfrm_sclldmx(QWidget* parent, const QString& worker) : ListScreen(
 
 void Tfrm_sclldmx::Query() { showRows(rows_, IssueDetailSql(dateFrom(), dateTo(), worker_->text(), like_->isChecked())); }
 
-Tfrm_scrkdmx::Tfrm_scrkdmx(QWidget* parent) : ListScreen(QStringLiteral("生产入库明细"), parent) {
+Tfrm_scrkdmx::Tfrm_scrkdmx(QWidget* parent, const QString& worker) : ListScreen(QStringLiteral("生产入库明细"), parent) {
     setObjectName(QStringLiteral("Tfrm_scrkdmx"));
     enableDateRange([this]() { Query(); }, QStringLiteral("入库日期："), QStringLiteral("至"));
     Band b(this);
     worker_ = b.edit(QStringLiteral("操作工："), 100, [this]() { Query(); });
+    worker_->setText(worker);
     like_ = b.check(QStringLiteral("模糊"));
     process_ = b.edit(QStringLiteral("工序："), 100, [this]() { Query(); });
     item_ = b.edit(QStringLiteral("物品："), 120, [this]() { Query(); });

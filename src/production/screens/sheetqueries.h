@@ -82,7 +82,7 @@ private:
 class Tfrm_scrkdmx : public ui::ListScreen {
     Q_OBJECT
 public:
-    explicit Tfrm_scrkdmx(QWidget* parent = nullptr);
+    explicit Tfrm_scrkdmx(QWidget* parent = nullptr, const QString& worker = QString());
     void Query();
     engine::Dataset& rows() { return rows_; }
 private:
