@@ -128,6 +128,7 @@ const std::vector<MenuDef>& Menus() {
             scr("银行类型设置", {"Tfrm_sklx", "账款类型设置", "", "modal"}),
             act("经营历程", "act_jylc"),
             act("外协加工圈数表", "act_wxjgqsb"),
+            scr("委外单位加工费", {"Tfrm_whjg", "委外加工费管理", "", "modal"}),
             act("检验定额", "act_jnde"),
             scr("物料合并", {"Tfrm_hpwpinfo", "物料合并管理", "", "modal"}),
             scr("物料类别", {"Tfrm_wllbgl", "物料类别管理", "", "modal"}),
