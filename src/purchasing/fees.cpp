@@ -1,5 +1,6 @@
 #include "purchasing/fees.h"
 #include "core/helpers.h"
+#include "data/apperror.h"
 #include "data/sqlliteral.h"
 
 using core::Col;

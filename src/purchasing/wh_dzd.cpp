@@ -1,5 +1,6 @@
 #include "purchasing/wh_dzd.h"
 #include "core/helpers.h"
+#include "data/apperror.h"
 #include "data/session.h"
 #include "data/sqlliteral.h"
 #include "purchasing/jc_mhqzs.h"

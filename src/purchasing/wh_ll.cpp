@@ -1,6 +1,7 @@
 #include "purchasing/wh_ll.h"
 #include "admin/kh_yhyinfo.h"
 #include "core/helpers.h"
+#include "data/apperror.h"
 #include "data/session.h"
 #include "data/sqlliteral.h"
 #include "production/sc_lld.h"

@@ -3,6 +3,7 @@
 // the process line's sheet; the movement report's work rows private to each connection; the fee
 // lists' refusals.
 #include "purchasing_support.h"
+#include "core/helpers.h"
 #include "production/processsheet.h"
 #include "purchasing/fees.h"
 #include "purchasing/outsourcingreports.h"
@@ -140,8 +141,14 @@ TEST(OutsourcingIssue, StillAtTheUnitIsIssuedLessReturnedAndDroppedLinesRecomput
     sheet.save();
     EXPECT_EQ(fx.rows("select sub_llsl - sub_rksl from sc_lld where wh_fid = " + S(id) + " and sub_zid = 15"), std::vector<std::string>{"40"});
     EXPECT_FALSE(FullyReturned(&fx.conn(), id));
-    EXPECT_EQ(fx.rows(LateDeliveriesSql(QDate(2026, 12, 12)).toStdString() + "").size(), 3u);
-    EXPECT_TRUE(fx.rows(LateDeliveriesSql(QDate(2026, 12, 11)).toStdString()).empty());
+    // overdue on the due day, not the day before
+    auto late = [&](const QDate& due) {
+        int n = 0;
+        for (const std::string& row : fx.rows(LateDeliveriesSql(due).toStdString())) n += row.rfind(d.headerText("DJBH").toStdString() + "|", 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(late(QDate(2026, 12, 12)), 3);
+    EXPECT_EQ(late(QDate(2026, 12, 11)), 0);
 
     // saved again without order 16: its step loses the issue and its document; order 15 keeps its return
     OutsourcingIssue e(&fx.conn());
@@ -154,13 +161,13 @@ TEST(OutsourcingIssue, StillAtTheUnitIsIssuedLessReturnedAndDroppedLinesRecomput
     EXPECT_EQ(fx.rows("select sub_llsl, sub_rksl from sc_lld where wh_fid = " + S(id) + " and sub_zid = 15"), std::vector<std::string>{"100|60"});
 
     // a finished step keeps its rows: the delete refuses and nothing changes
-    fx.rows("update sc_rwdsub set sub_zt = 1 where id = 87");
+    fx.conn().execute("update sc_rwdsub set sub_zt = 1 where id = 87");
     EXPECT_EQ(refusal([&]() { DeleteOutsourcingIssue(&fx.conn(), id); }), "错误:已经审核了，故不能删除!!!");
     EXPECT_EQ(fx.rows("select count(*) from sc_lld where wh_fid = " + S(id)), std::vector<std::string>{"2"});
-    fx.rows("update sc_rwdsub set sub_zt = 0 where id = 87");
-    DeleteOutsourcingIssue(&fx.conn(), id);
-    EXPECT_EQ(issued(87), "0");
-    EXPECT_EQ(fx.rows("select count(*) from wh_ll where id = " + S(id)), std::vector<std::string>{"0"});
+    // open again, the delete recomputes the step: 60 came back of an issue that would no longer exist
+    fx.conn().execute("update sc_rwdsub set sub_zt = 0 where id = 87");
+    EXPECT_EQ(refusal([&]() { DeleteOutsourcingIssue(&fx.conn(), id); }), "错误:入库数量不能大于领料数量");
+    EXPECT_EQ(issued(87), "100");
 }
 
 TEST(OutsourcingReports, MovementReportAddsUpAndItsWorkRowsBelongToOneConnection) {
