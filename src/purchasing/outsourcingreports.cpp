@@ -25,18 +25,18 @@ const QString kDown = QStringLiteral(" and a.clfg=-1 and a.qfg=-1");
 QString LedgerPartnersSql() { return QStringLiteral("select * from jc_dwinfo where id in (select dwid from T_WHZL) order by dw_no"); }
 
 QString ProcessorBalanceSql(int partner, const QDate& from, const QDate& to, int filter) {
+    // the ledger summed per partner and steel first, the names joined to the sums
     const QString open = before(from), period = QStringLiteral("a.djrq >= ") + d(from);
-    QString sql = QStringLiteral("select a.dwid, p.dw_no, p.dw_mc, a.clwpid, w.wp_no, w.wp_mc, w.wp_xh, w.wp_gg, w.wp_jldw, ") + steel(open) + QStringLiteral(" as sqcl, ") +
-                  rings(open) + QStringLiteral(" as sqq, ") + steel(period) + QStringLiteral(" as bqcl, ") + rings(period) +
-                  QStringLiteral(" as bqq, sum(a.clsl*a.clfg) as qmcl, sum(a.qsl*a.qfg) as qmq "
-                                 "from T_WHZL a left join jc_wpinfo w on a.clwpid = w.id left join jc_dwinfo p on a.dwid = p.id where a.djrq <= ") +
-                  d(to) + QStringLiteral(" and isnull(w.wp_tyf,0) = 0");
-    if (partner) sql += QStringLiteral(" and a.dwid = ") + n(partner);
-    sql += QStringLiteral(" group by a.dwid, p.dw_no, p.dw_mc, a.clwpid, w.wp_no, w.wp_mc, w.wp_xh, w.wp_gg, w.wp_jldw");
+    QString sums = QStringLiteral("select a.dwid, a.clwpid, ") + steel(open) + QStringLiteral(" as sqcl, ") + rings(open) + QStringLiteral(" as sqq, ") + steel(period) +
+                   QStringLiteral(" as bqcl, ") + rings(period) + QStringLiteral(" as bqq, sum(a.clsl*a.clfg) as qmcl, sum(a.qsl*a.qfg) as qmq from T_WHZL a where a.djrq <= ") +
+                   d(to);
+    if (partner) sums += QStringLiteral(" and a.dwid = ") + n(partner);
+    sums += QStringLiteral(" group by a.dwid, a.clwpid");
     const QString closing = nonZero(QStringLiteral("sum(a.clsl*a.clfg)")) + QStringLiteral(" or ") + nonZero(QStringLiteral("sum(a.qsl*a.qfg)"));
-    if (filter == 0) sql += QStringLiteral(" having ") + closing;
-    else if (filter == 1) sql += QStringLiteral(" having ") + closing + QStringLiteral(" or ") + nonZero(steel(period)) + QStringLiteral(" or ") + nonZero(rings(period));
-    return sql + QStringLiteral(" order by p.dw_no, w.wp_no");
+    if (filter == 0) sums += QStringLiteral(" having ") + closing;
+    else if (filter == 1) sums += QStringLiteral(" having ") + closing + QStringLiteral(" or ") + nonZero(steel(period)) + QStringLiteral(" or ") + nonZero(rings(period));
+    return QStringLiteral("select s.dwid, p.dw_no, p.dw_mc, s.clwpid, w.wp_no, w.wp_mc, w.wp_xh, w.wp_gg, w.wp_jldw, s.sqcl, s.sqq, s.bqcl, s.bqq, s.qmcl, s.qmq from (") +
+           sums + QStringLiteral(") s left join jc_wpinfo w on s.clwpid = w.id left join jc_dwinfo p on s.dwid = p.id where isnull(w.wp_tyf,0) = 0 order by p.dw_no, w.wp_no");
 }
 
 void RunMovementReport(engine::Connection* c, const QString& partnerText, const QDate& from, const QDate& to, int mode, engine::Dataset& out) {
@@ -56,15 +56,16 @@ void RunMovementReport(engine::Connection* c, const QString& partnerText, const 
                  plain(range + kDown + QStringLiteral(" and a.fid = -1"), "qsl") +
                  QStringLiteral(" as bqqslA1 into #tmp_whdz from T_WHZL a where a.fid = -1 group by a.dwid, a.clwpid"));
     const QString docs = QStringLiteral(" and a.fid > 0");
-    tool.ExecSql(QStringLiteral("select a.dwid, a.clwpid, p.dw_no, p.dw_mc, w.wp_no, w.wp_mc, w.wp_xh, w.wp_gg, w.wp_jldw, max(q.wp_no) as q_no, ") + steel(open) +
-                 QStringLiteral(" as sqcsl, ") + rings(open) + QStringLiteral(" as sqqsl, ") + plain(range + kUp + docs, "clsl") + QStringLiteral(" as bqcsl, ") +
+    // summed per partner and steel first, the names joined to the sums
+    tool.ExecSql(QStringLiteral("select s.*, p.dw_no, p.dw_mc, w.wp_no, w.wp_mc, w.wp_xh, w.wp_gg, w.wp_jldw, q.wp_no as q_no into #tmp_whcr from (select a.dwid, a.clwpid, "
+                                "max(a.qwpid) as qwpid, ") +
+                 steel(open) + QStringLiteral(" as sqcsl, ") + rings(open) + QStringLiteral(" as sqqsl, ") + plain(range + kUp + docs, "clsl") + QStringLiteral(" as bqcsl, ") +
                  plain(range + kUp + docs, "qsl") + QStringLiteral(" as bqqsl, ") + plain(range + kDown + docs, "clsl") + QStringLiteral(" as bqcsl1, ") +
                  plain(range + kDown + docs, "qsl") +
-                 QStringLiteral(" as bqqsl1, sum(a.clsl*a.clfg) as qmcsl, sum(a.qsl*a.qfg) as qmqsl into #tmp_whcr "
-                                "from T_WHZL a left join jc_dwinfo p on a.dwid = p.id left join jc_wpinfo w on a.clwpid = w.id left join jc_wpinfo q on a.qwpid = q.id "
-                                "where a.djrq <= ") +
-                 d(to) + QStringLiteral(" and isnull(p.dw_mc,'') like ") + SqlLikeText(partnerText.trimmed()) +
-                 QStringLiteral(" group by a.dwid, a.clwpid, p.dw_no, p.dw_mc, w.wp_no, w.wp_mc, w.wp_xh, w.wp_gg, w.wp_jldw"));
+                 QStringLiteral(" as bqqsl1, sum(a.clsl*a.clfg) as qmcsl, sum(a.qsl*a.qfg) as qmqsl from T_WHZL a where a.djrq <= ") + d(to) +
+                 QStringLiteral(" and a.dwid in (select id from jc_dwinfo where isnull(dw_mc,'') like ") + SqlLikeText(partnerText.trimmed()) +
+                 QStringLiteral(") group by a.dwid, a.clwpid) s left join jc_dwinfo p on s.dwid = p.id left join jc_wpinfo w on s.clwpid = w.id "
+                                "left join jc_wpinfo q on s.qwpid = q.id"));
     QString where;
     if (mode == 1) {
         where = QStringLiteral(" where round(a.qmcsl,4) <> 0 or round(a.qmqsl,4) <> 0");

@@ -234,6 +234,8 @@ int OutsourcingIssue::write() {
             l.set(QStringLiteral("wh_fid"), h.Id());
             l.set(QStringLiteral("sub_lywpid"), issued > 0 ? issued : item);
             l.set(QStringLiteral("sub_rksl"), 0.0);
+            l.set(QStringLiteral("sub_ckid"), tool_.ScalarInt(QStringLiteral("select sub_llck from SC_RWDSUB where id = ") + n(step)));
+            l.set(QStringLiteral("sub_zh"), r + 1);
             l.Save();
             touched.insert(step);
         } catch (const data::AppError& e) {
