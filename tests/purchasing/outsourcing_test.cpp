@@ -55,12 +55,10 @@ TEST(PartnerLedger, SendsReturnsCorrectionsAndAdjustmentsMoveBothQuantities) {
     PostLedgerMovement(&fx.conn(), movement(tube, blank, 1, 20, 260, QDate(2026, 12, 1)));    // sent out
     PostLedgerMovement(&fx.conn(), movement(tube, blank, -1, 10, 130, QDate(2026, 12, 2)));   // blanks back
     LedgerCorrection k{kBlankShop, 1, QDate(2026, 12, 2), tube, blank, 2, 26, 13, false};
-    const int corr = SaveCorrection(&fx.conn(), 0, k);                                          // "委外单位减少数量"
+    SaveCorrection(&fx.conn(), 0, k);                                                           // "委外单位减少数量"
     EXPECT_EQ(held(fx, tube), std::make_pair(steel0 + 8, rings0 + 104));
-    // the second row of its date: xh1 2, xh the date and 00002; saved again it takes the next number
-    EXPECT_EQ(fx.rows("select xh1, xh from t_whzl where autoid = " + S(corr)), std::vector<std::string>{"2|2026120200002"});
-    SaveCorrection(&fx.conn(), corr, k);
-    EXPECT_EQ(fx.rows("select xh1, xh from t_whzl where autoid = " + S(corr)), std::vector<std::string>{"3|2026120200003"});
+    // the second row of its date: xh1 2, xh the date and 00002
+    EXPECT_EQ(fx.rows("select xh1, xh from t_whzl where fid = -1 and djrq = '2026-12-02'"), std::vector<std::string>{"2|2026120200002"});
 
     // an adjustment document: +3 tubes (rings from the yield: 39), -1 tube with 5 rings typed by hand
     AdjustmentDocument d(&fx.conn());
@@ -104,7 +102,17 @@ TEST(PartnerLedger, SendsReturnsCorrectionsAndAdjustmentsMoveBothQuantities) {
     AdjustmentDocument none(&fx.conn());
     none.load(0);
     EXPECT_EQ(refusal([&]() { none.save(); }), "错误:单位名称不能为空");
+}
 
+TEST(PartnerLedger, ASavedAgainCorrectionIsNumberedAgainAndRenumberingClosesTheGaps) {
+    AppFixture fx;
+    const int tube = itemId(fx, "GCR15.GG55"), blank = itemId(fx, "6205.WQ.MP");
+    PostLedgerMovement(&fx.conn(), movement(tube, blank, -1, 10, 130, QDate(2026, 12, 2)));
+    LedgerCorrection k{kBlankShop, 1, QDate(2026, 12, 2), tube, blank, 2, 26, 13, false};
+    const int corr = SaveCorrection(&fx.conn(), 0, k);
+    EXPECT_EQ(fx.rows("select xh1, xh from t_whzl where autoid = " + S(corr)), std::vector<std::string>{"2|2026120200002"});
+    SaveCorrection(&fx.conn(), corr, k);   // saved again: the next number of its date
+    EXPECT_EQ(fx.rows("select xh1, xh from t_whzl where autoid = " + S(corr)), std::vector<std::string>{"3|2026120200003"});
     // "更新顺序号": 1..n within each date again
     RenumberLedger(&fx.conn());
     EXPECT_EQ(fx.rows("select xh1 from t_whzl where djrq = '2026-12-02' order by xh1"), (std::vector<std::string>{"1", "2"}));
@@ -215,7 +223,9 @@ TEST(ProcessingFees, RateFeesRefuseBadValues) {
                   c.expected)
             << c.fee << " " << c.code;
     }
-    const int fee = SaveProcessingFee(&fx.conn(), 0, "W02", itemId(fx, "6205.WQ.MP"), 0.12, QDate(2026, 12, 14));
+    // a fee list row written, then changed in place
+    SaveProcessingFee(&fx.conn(), 0, "W02", itemId(fx, "6205.WQ.MP"), 0.12, QDate(2026, 12, 14));
+    const int fee = std::stoi(fx.rows("select autoid from jc_wpjgb where ygbh = 'W02'").at(0));
     SaveProcessingFee(&fx.conn(), fee, "W02", itemId(fx, "6205.WQ.MP"), 0.15, QDate(2026, 12, 14));
     EXPECT_EQ(fx.rows("select ygbh, jgje from jc_wpjgb where ygbh = 'W02'"), std::vector<std::string>{"W02|0.15"});
 }
