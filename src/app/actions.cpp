@@ -264,6 +264,7 @@ const std::vector<NavArea>& NavigationAreas() {
         {"生产管理", "applications-engineering", {
             act("生产任务单制订", "act_scrwdzd", false, "document-new"), act("生产任务单管理", "act_scrwd", false, "x-office-spreadsheet"),
             act("检验单管理", "act_jnd", false, "emblem-default"),
+            act("委外出库单", "act_whck", false, "go-up"), act("委外出库管理", "act_whckgl", false, "system-search"),
         }, {{"生产报表", {
             act("计划投产零件清单", "act_jltcljqd"), act("实际投产零件清单", "act_sjtcljqd"), act("完成零件清单", "act_wcljqd"),
             act("未完成汇总表", "act_wwchzb"), act("生产领料完工汇总表", "act_scllwghzb"), act("操作工进出台账", "act_czgjcdz"),

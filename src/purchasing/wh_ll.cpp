@@ -111,6 +111,7 @@ void OutsourcingIssue::open(int id) {
 
 void OutsourcingIssue::initNew() {
     header_.setValue("DJRQ", D(tool_.ServerDate()));
+    header_.setValue("jhrq", D(tool_.ServerDate()));   // due back: today until the clerk says otherwise
     header_.setValue("DJBH", T(core::NextDocumentNumber(3, QStringLiteral("wh_ckd"))));
     header_.setValue("ZDY", T(data::CurrentSession().operatorName));
     header_.setValue("djzt", I(0));

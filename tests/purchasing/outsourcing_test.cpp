@@ -127,6 +127,7 @@ TEST(OutsourcingIssue, StillAtTheUnitIsIssuedLessReturnedAndDroppedLinesRecomput
     d.setUnit("宏达热处理厂");
     d.setProcess("04");
     EXPECT_EQ(d.headerText("gxmc"), "热处理");
+    d.setHeaderValue("jhrq", engine::Value());
     EXPECT_EQ(refusal([&]() { d.save(); }), "错误:交货日期不能为空!!!");
     d.setHeaderValue("jhrq", engine::Value::text("2026-12-12"));
     ASSERT_EQ(d.appendTaskOrders({15, 16, 14}), 3);
