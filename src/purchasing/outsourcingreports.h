@@ -40,7 +40,7 @@ QString SteelTotalsSql(const QDate& from, const QDate& to, int filter);
 QString SteelDetailSql(int steel, const QDate& from, const QDate& to, int period);
 
 // "委外加工结存": per steel and ring pair over all partners (filters: partner name, steel number,
-// name and specification, each "contains"); and the rows of one pair in the range with the partner.
+// name and size text wp_gg, each "contains"); and the rows of one pair in the range with the partner.
 QString PairTotalsSql(const QDate& from, const QDate& to, const QString& partner, const QString& steelNo, const QString& steelName, const QString& steelSpec);
 QString PairDetailSql(int steel, int ring, const QDate& from, const QDate& to);
 

@@ -55,18 +55,8 @@ int SaveCorrection(engine::Connection* c, int autoid, const LedgerCorrection& k)
         r.Load(autoid);
         if (!r.IsLoaded()) throw data::AppError(QStringLiteral("错误:查无此记录"));
     }
-    r.set(QStringLiteral("FID"), -1);
-    r.set(QStringLiteral("glid"), 0);
-    r.set(QStringLiteral("DWID"), k.dwid);
-    r.set(QStringLiteral("CKID"), k.ckid);
-    r.set(QStringLiteral("DJRQ"), k.date);
-    r.set(QStringLiteral("CLWPID"), k.steel);
-    r.set(QStringLiteral("CLSL"), k.steelQty);
-    r.set(QStringLiteral("dgsl"), k.perSteel);
-    r.set(QStringLiteral("QWPID"), k.ring);
-    r.set(QStringLiteral("QSL"), k.ringQty);
-    r.set(QStringLiteral("CLFG"), k.increase ? 1 : -1);
-    r.set(QStringLiteral("QFG"), k.increase ? 1 : -1);
+    const int sign = k.increase ? 1 : -1;
+    SetMovement(r, LedgerMovement{-1, k.dwid, k.ckid, k.date, k.steel, k.steelQty, sign, k.ring, k.ringQty, sign, k.perSteel});
     r.Save();
     scope.commit();
     return r.Id();
@@ -204,21 +194,14 @@ int AdjustmentDocument::write() {
     h.Save();
     for (int r = 0; r < lineCount(); ++r) {
         if (lineInt(r, QStringLiteral("CLWPID")) == 0) continue;
+        const int sign = lineInt(r, QStringLiteral("CLFG"));
+        LedgerMovement m{-1, partner, lineInt(r, QStringLiteral("CKID")), date, lineInt(r, QStringLiteral("CLWPID")), lineNumber(r, QStringLiteral("CLSL")), sign,
+                         lineInt(r, QStringLiteral("QWPID")), lineNumber(r, QStringLiteral("QSL")), sign, lineNumber(r, QStringLiteral("dgsl"))};
+        m.glid = h.Id();
+        m.zt = lineInt(r, QStringLiteral("zt"));
+        m.manual = lineInt(r, QStringLiteral("sdf")) != 0;
         TT_WHZL row(conn_);
-        row.set(QStringLiteral("FID"), -1);
-        row.set(QStringLiteral("DWID"), partner);
-        row.set(QStringLiteral("DJRQ"), date);
-        row.set(QStringLiteral("CKID"), lineInt(r, QStringLiteral("CKID")));
-        row.set(QStringLiteral("CLWPID"), lineInt(r, QStringLiteral("CLWPID")));
-        row.set(QStringLiteral("CLSL"), lineNumber(r, QStringLiteral("CLSL")));
-        row.set(QStringLiteral("CLFG"), lineInt(r, QStringLiteral("CLFG")));
-        row.set(QStringLiteral("QWPID"), lineInt(r, QStringLiteral("QWPID")));
-        row.set(QStringLiteral("QSL"), lineNumber(r, QStringLiteral("QSL")));
-        row.set(QStringLiteral("QFG"), lineInt(r, QStringLiteral("CLFG")));
-        row.set(QStringLiteral("dgsl"), lineNumber(r, QStringLiteral("dgsl")));
-        row.set(QStringLiteral("zt"), lineInt(r, QStringLiteral("zt")));
-        row.set(QStringLiteral("sdf"), lineInt(r, QStringLiteral("sdf")) != 0);
-        row.set(QStringLiteral("glid"), h.Id());
+        SetMovement(row, m);
         try {
             row.Save();
         } catch (const data::AppError& e) {

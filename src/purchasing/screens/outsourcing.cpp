@@ -94,6 +94,25 @@ bool pickOutsideUnit(QWidget* parent, const QString& text, QString* code, QStrin
     return true;
 }
 
+// "保存" (closes with OK after a save) and "取消" at the bottom of an editor; the same save answers
+// the question asked before discarding changes.
+void saveAndCancel(ui::EditDialog* dlg, QVBoxLayout* into, std::function<bool()> save) {
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QIcon::fromTheme(QStringLiteral("document-save")), QStringLiteral("保存"), dlg);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), dlg);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    into->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, dlg, [dlg, save]() {
+        if (save()) dlg->accept();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, dlg, [dlg]() { dlg->reject(); });
+    dlg->setSaver(save);
+}
+
 void selectRow(ui::DataGrid* g, engine::Dataset& d, const char* key, int id) {
     for (int r = 0; id && r < d.recordCount(); ++r)
         if (data::CellInt(d, r, key) == id) g->setCurrentRow(r);
@@ -208,15 +227,7 @@ Tfrm_whjgd1::Tfrm_whjgd1(int autoid, int partner, QWidget* parent) : EditDialog(
     signs->addWidget(raise_);
     signs->addWidget(lower_);
     top->addLayout(signs);
-    auto* buttons = new QHBoxLayout;
-    auto* save = new QPushButton(QIcon::fromTheme(QStringLiteral("document-save")), QStringLiteral("保存"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    save->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    top->addLayout(buttons);
+    saveAndCancel(this, top, [this]() { return this->save(); });
 
     connect(choose, &QPushButton::clicked, this, [this]() {
         if (int y = PickYield(this, steelNo_->text())) takeYield(y);
@@ -232,11 +243,6 @@ Tfrm_whjgd1::Tfrm_whjgd1(int autoid, int partner, QWidget* parent) : EditDialog(
         steelQty_->setText(QString::number(SteelFromRings(ringQty_->text().toDouble(), perSteel_, steelQty_->text().toDouble()), 'g', 12));
         store_->setFocus();
     });
-    connect(save, &QPushButton::clicked, this, [this]() {
-        if (this->save()) accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, [this]() { reject(); });
-    setSaver([this]() { return this->save(); });
 
     if (autoid_) {
         LedgerCorrection k = ReadCorrection(conn(), autoid_);
@@ -705,15 +711,7 @@ Tfrm_whjgdj::Tfrm_whjgdj(int autoid, const QString& processor, QWidget* parent) 
     date_ = row(f, QStringLiteral("制单日期："), new QDateEdit(this));
     date_->setCalendarPopup(true);
     date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    auto* buttons = new QHBoxLayout;
-    auto* save = new QPushButton(QIcon::fromTheme(QStringLiteral("document-save")), QStringLiteral("保存"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    save->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    top->addLayout(buttons);
+    saveAndCancel(this, top, [this]() { return this->save(); });
     auto pickItem = [this]() {
         if (int item = ui::PickItem(this, itemNo_->text().trimmed())) {
             setItem(item);
@@ -723,11 +721,6 @@ Tfrm_whjgdj::Tfrm_whjgdj(int autoid, const QString& processor, QWidget* parent) 
     };
     connect(pick, &QToolButton::clicked, this, pickItem);
     connect(itemNo_, &QLineEdit::returnPressed, this, pickItem);
-    connect(save, &QPushButton::clicked, this, [this]() {
-        if (this->save()) accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, [this]() { reject(); });
-    setSaver([this]() { return this->save(); });
     if (autoid_) {
         TJC_WPJGB r(conn(), autoid_);
         setItem(r.Int(QStringLiteral("WPID")));

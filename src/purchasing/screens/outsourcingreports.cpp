@@ -47,6 +47,15 @@ int keyOf(const ui::ListScreen* s, const ui::DataGrid* g, const engine::Dataset&
     return r < 0 || !d.isOpen() || d.isEmpty() ? 0 : data::CellInt(d, r, field);
 }
 
+// the range of the report that opened a detail: the band's two dates
+void setRange(ui::ListScreen* s, const QDate& from, const QDate& to) {
+    const auto dates = s->findChildren<QDateEdit*>();
+    if (dates.size() >= 2) {
+        dates.at(0)->setDate(from);
+        dates.at(1)->setDate(to);
+    }
+}
+
 void closeAction(ui::ListScreen* s) { s->addAction(QStringLiteral("关闭"), [s]() { s->closeScreen(); }, QStringLiteral("window-close")); }
 
 // the columns of a ledger detail with running balances
@@ -147,9 +156,7 @@ Tfrm_whmx::Tfrm_whmx(int partner, int steel, const QDate& from, const QDate& to,
     c.push_back(Column("jyclsl", "结余|材料数量", 85, kQty));
     c.push_back(Column("jyqsl", "结余|圈数量", 85, kQty));
     grid()->setColumns(c);
-    // the report's dates
-    findChildren<QDateEdit*>().at(0)->setDate(from);
-    findChildren<QDateEdit*>().at(1)->setDate(to);
+    setRange(this, from, to);
     Query();
 }
 
@@ -247,8 +254,7 @@ Tfrm_whjghzmx::Tfrm_whjghzmx(int steel, const QDate& from, const QDate& to, QWid
                         Summed(Column("CLSL", "钢材数量", 80, kQty)), Column("CLFG", "增减", 45), Summed(Column("QSL", "圈数量", 80, kQty)),
                         Column("ljcl", "累计|钢材数量", 85, kQty), Column("ljq", "累计|圈数量", 85, kQty)});
     connect(period_, &QComboBox::currentIndexChanged, this, [this](int) { Query(); });
-    findChildren<QDateEdit*>().at(0)->setDate(from);
-    findChildren<QDateEdit*>().at(1)->setDate(to);
+    setRange(this, from, to);
     Query();
 }
 
