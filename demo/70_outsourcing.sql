@@ -9,11 +9,11 @@ INSERT INTO SC_RKD(ID, SUB_FID, SUB_ZID, SUB_RWDH, SUB_GXBH, SUB_WPID, sub_rkwpi
 UPDATE SC_RWDSUB SET SUB_TLSL = 480, SUB_ZPSL = 298, SUB_HYPSL = 0, SUB_PFSL = 2, sub_cztksl = 0 WHERE ID = 76;
 INSERT INTO SC_DZ(dz_fid, DZ_ZID, dz_rwdh, dz_lx, dz_rq, dz_gxbh, dz_wpid, dz_czy, dz_llsl, dz_zpsl, dz_hypsl, dz_pfsl, dz_cztksl, dz_sqq, dz_yssl, dz_yskk) VALUES (76, 13, 'RW20261203001', '领料', '2026-12-07', '04', 31, '宏达热处理厂', 480, 0, 0, 0, 0, 0, 0, 0.1);
 INSERT INTO SC_DZ(dz_fid, DZ_ZID, dz_rwdh, dz_lx, dz_rq, dz_gxbh, dz_wpid, dz_czy, dz_llsl, dz_zpsl, dz_hypsl, dz_pfsl, dz_cztksl, dz_sqq, dz_yssl, dz_yskk) VALUES (76, 13, 'RW20261203001', '入库', '2026-12-10', '04', 31, '宏达热处理厂', 0, 298, 0, 2, 0, 0, 0, 1.8);
-INSERT INTO DBJL(ID, DJLX, DWID, DJRQ, sh, djbh, bz, ckid, zdr, djmc, fjsm, nf, glid) VALUES (5101, 201, 0, '2026-12-07', 1, 'LL20261207001', '', 2, '管理员', '生产工序领料', '', 2026, 76);
+INSERT INTO DBJL(ID, DJLX, DWID, DJRQ, sh, djbh, bz, ckid, zdr, djmc, fjsm, nf, glid) VALUES (5101, 201, 2, '2026-12-07', 1, 'LL20261207001', '', 2, '管理员', '生产工序领料', '', 2026, 76);
 INSERT INTO DBJLSUB(sub_id, sub_wpid, sub_wpsl, sub_fg, sub_wpdj, sub_wpje, sub_cbj, sub_bz, sub_ckid, sub_scph, sub_a1, sub_fzsl, sub_kgs, sub_zzl, sub_djrq, sub_order, sub_nf) VALUES (5101, 31, 480, -1, 0, 0, 0, '', 2, '', '', 0, 0, 0, '2026-12-07', 202612070000001, 2026);
-INSERT INTO DBJL(ID, DJLX, DWID, DJRQ, sh, djbh, bz, ckid, zdr, djmc, fjsm, nf, glid) VALUES (5102, 1011, 0, '2026-12-10', 1, 'SR2026121000001', '', 5, '管理员', '生产工序报废料入库', '', 2026, 76);
+INSERT INTO DBJL(ID, DJLX, DWID, DJRQ, sh, djbh, bz, ckid, zdr, djmc, fjsm, nf, glid) VALUES (5102, 1011, 2, '2026-12-10', 1, 'SR2026121000001', '', 5, '管理员', '生产工序报废料入库', '', 2026, 76);
 INSERT INTO DBJLSUB(sub_id, sub_wpid, sub_wpsl, sub_fg, sub_wpdj, sub_wpje, sub_cbj, sub_bz, sub_ckid, sub_scph, sub_a1, sub_fzsl, sub_kgs, sub_zzl, sub_djrq, sub_order, sub_nf) VALUES (5102, 31, 2, 1, 0, 0, 0, '', 5, '', '', 0, 0, 0, '2026-12-10', 202612100000001, 2026);
-INSERT INTO DBJL(ID, DJLX, DWID, DJRQ, sh, djbh, bz, ckid, zdr, djmc, fjsm, nf, glid) VALUES (5103, 101, 0, '2026-12-10', 1, 'SR2026121000002', '', 2, '管理员', '生产工序入库', '', 2026, 76);
+INSERT INTO DBJL(ID, DJLX, DWID, DJRQ, sh, djbh, bz, ckid, zdr, djmc, fjsm, nf, glid) VALUES (5103, 101, 2, '2026-12-10', 1, 'SR2026121000002', '', 2, '管理员', '生产工序入库', '', 2026, 76);
 INSERT INTO DBJLSUB(sub_id, sub_wpid, sub_wpsl, sub_fg, sub_wpdj, sub_wpje, sub_cbj, sub_bz, sub_ckid, sub_scph, sub_a1, sub_fzsl, sub_kgs, sub_zzl, sub_djrq, sub_order, sub_nf) VALUES (5103, 31, 298, 1, 0, 0, 0, '', 2, '', '', 0, 0, 0, '2026-12-10', 202612100000002, 2026);
 GO
 
