@@ -128,6 +128,7 @@ const std::vector<MenuDef>& Menus() {
             scr("银行类型设置", {"Tfrm_sklx", "账款类型设置", "", "modal"}),
             act("经营历程", "act_jylc"),
             act("外协加工圈数表", "act_wxjgqsb"),
+            scr("委外单位加工费", {"Tfrm_whjg", "委外加工费管理", "", "modal"}),
             act("检验定额", "act_jnde"),
             scr("物料合并", {"Tfrm_hpwpinfo", "物料合并管理", "", "modal"}),
             scr("物料类别", {"Tfrm_wllbgl", "物料类别管理", "", "modal"}),
@@ -263,6 +264,7 @@ const std::vector<NavArea>& NavigationAreas() {
         {"生产管理", "applications-engineering", {
             act("生产任务单制订", "act_scrwdzd", false, "document-new"), act("生产任务单管理", "act_scrwd", false, "x-office-spreadsheet"),
             act("检验单管理", "act_jnd", false, "emblem-default"),
+            act("委外出库单", "act_whck", false, "go-up"), act("委外出库管理", "act_whckgl", false, "system-search"),
         }, {{"生产报表", {
             act("计划投产零件清单", "act_jltcljqd"), act("实际投产零件清单", "act_sjtcljqd"), act("完成零件清单", "act_wcljqd"),
             act("未完成汇总表", "act_wwchzb"), act("生产领料完工汇总表", "act_scllwghzb"), act("操作工进出台账", "act_czgjcdz"),

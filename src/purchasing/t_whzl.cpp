@@ -24,8 +24,7 @@ void TT_WHZL::CheckSave() {
     set(QStringLiteral("xh"), data::TKWRTOOL::DateKey(d) + data::TKWRTOOL::ZeroPad(QString::number(next), 5));
 }
 
-void PostLedgerMovement(engine::Connection* c, const LedgerMovement& m) {
-    TT_WHZL r(c);
+void SetMovement(TT_WHZL& r, const LedgerMovement& m) {
     r.set(QStringLiteral("FID"), m.fid);
     r.set(QStringLiteral("DWID"), m.dwid);
     r.set(QStringLiteral("CKID"), m.ckid);
@@ -36,6 +35,15 @@ void PostLedgerMovement(engine::Connection* c, const LedgerMovement& m) {
     r.set(QStringLiteral("QWPID"), m.ring);
     r.set(QStringLiteral("QSL"), m.ringQty);
     r.set(QStringLiteral("QFG"), m.ringSign);
+    r.set(QStringLiteral("dgsl"), m.perSteel);
+    r.set(QStringLiteral("glid"), m.glid);
+    r.set(QStringLiteral("zt"), m.zt);
+    r.set(QStringLiteral("sdf"), m.manual);
+}
+
+void PostLedgerMovement(engine::Connection* c, const LedgerMovement& m) {
+    TT_WHZL r(c);
+    SetMovement(r, m);
     r.Save();
 }
 

@@ -18,8 +18,9 @@ protected:
     void CheckSave() override;
 };
 
-// A movement posted by a stock document (FID = the document): the steel side and the ring side with
-// their signs (+1: the partner holds or owes more, -1: less). Inside the caller's transaction.
+// A movement at a partner: its origin (FID: the stock document, -1 a correction; glid: the adjustment
+// document), the steel side and the ring side with their signs (+1: the partner holds or owes more,
+// -1: less). Inside the caller's transaction.
 struct LedgerMovement {
     int fid = 0, dwid = 0, ckid = 0;
     QDate date;
@@ -29,7 +30,12 @@ struct LedgerMovement {
     int ring = 0;
     double ringQty = 0;
     int ringSign = 0;
+    double perSteel = 0;   // dgsl
+    int glid = 0, zt = 0;
+    bool manual = false;   // sdf
 };
+// Puts a movement into a ledger row (new or loaded); the row's save numbers it.
+void SetMovement(TT_WHZL& r, const LedgerMovement& m);
 void PostLedgerMovement(engine::Connection* c, const LedgerMovement& m);
 
 // The steel of an item a partner holds, over all its rows.

@@ -1,9 +1,12 @@
 // The purchasing windows offscreen: the order list's pages and actions, the purchase receipt taking
-// order lines and saving, the steel documents' printed forms and the steel a processor holds.
+// order lines and saving, the steel documents' printed forms and the steel a processor holds; the
+// outsourcing issue, its list and the processor balance.
 #include "purchasing_support.h"
 #include "data/tool.h"
 #include "purchasing/purchasedocs.h"
 #include "purchasing/screens/orders.h"
+#include "purchasing/screens/outsourcing.h"
+#include "purchasing/screens/outsourcingreports.h"
 #include "purchasing/screens/purchasedocs.h"
 #include "ui/report.h"
 #include <QComboBox>
@@ -114,6 +117,43 @@ TEST(SteelWindows, PrintedFormsAndSteelHeld) {
     html = ui::RenderReportFile("委外加工入库单", r.reportData());
     for (const char* text : {"委外加工入库单", "30205.WQ.MP", "GCR15.GG55", "WJ20261110001"})
         EXPECT_TRUE(html.contains(QString::fromUtf8(text))) << text;
+}
+
+TEST(OutsourcingWindows, IssueListPrintGateAndProcessorBalance) {
+    AppFixture fx;
+    copyTemplate(fx, "委外领料单");
+    // the demonstration's heat treatment: 480 out, 300 back, drawn as not fully returned
+    Tfrm_whdcx list;
+    EXPECT_EQ(list.windowTitle(), "委外出库查询");
+    int row = -1;
+    for (int r = 0; r < list.issues().recordCount(); ++r)
+        if (data::CellText(list.issues(), r, "DJBH") == "WC20261207001") row = r;
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(list.grid()->model()->data(list.grid()->model()->index(row, 0), Qt::BackgroundRole).isValid());
+    list.grid()->setCurrentRow(row);
+    ASSERT_EQ(list.lines().recordCount(), 1);
+    EXPECT_DOUBLE_EQ(data::CellNumber(list.lines(), 0, "wfsl"), 180);
+
+    Tfrm_whckd issue(1);
+    EXPECT_EQ(issue.windowTitle(), "委外出库单");
+    QString html = ui::RenderReportFile("委外领料单", issue.reportData());
+    for (const char* text : {"委外领料单", "WC20261207001", "宏达热处理厂", "热处理", "RW20261203001", "480"}) EXPECT_TRUE(html.contains(QString::fromUtf8(text))) << text;
+
+    // a new issue: no process, no choice; not approved, no print
+    Tfrm_whckd fresh(0);
+    EXPECT_FALSE(fresh.ChooseTaskOrders());
+    fresh.Print(false);
+    EXPECT_EQ(fx.prompter.told, (QStringList{"请选择工序名称", "要审核好后，才能打印"}));
+
+    // the processor balance: 常州环锻套圈厂 holds 4 Φ50 tubes after its corrections
+    Tfrm_whzk balance;
+    EXPECT_EQ(balance.windowTitle(), "委外单位报表");
+    balance.filter()->setCurrentIndex(0);
+    for (int r = 0; r < balance.grid()->dataset()->recordCount(); ++r)
+        if (data::CellInt(*balance.grid()->dataset(), r, "ID") == 9) balance.grid()->setCurrentRow(r);
+    ASSERT_EQ(balance.balances().recordCount(), 1);
+    EXPECT_EQ(data::CellText(balance.balances(), 0, "wp_no"), "GCR15.GG50");
+    EXPECT_DOUBLE_EQ(data::CellNumber(balance.balances(), 0, "qmcl"), 4);
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 #include "master/lists.h"
 #include "purchasing/cg_dd.h"
 #include "purchasing/jc_mhqzs.h"
+#include "purchasing/fees.h"
 #include "purchasing/t_whzl.h"
+#include "purchasing/wh_dzd.h"
+#include "purchasing/wh_ll.h"
 #include "production/jc_gyinfo.h"
 #include "production/sc_lld.h"
 #include "production/sc_rwd.h"
@@ -34,6 +37,8 @@ std::vector<std::pair<std::string, const core::TableDef*>> declared() {
         {"TJC_ZKINFO", &master::TJC_ZKINFO::Def()},     {"TCK_CKXX", &master::TCK_CKXX::Def()},     {"tdbjl", &warehouse::tdbjl::Def()},
         {"tdbjlsub", &warehouse::tdbjlsub::Def()},      {"TCG_DD", &purchasing::TCG_DD::Def()},     {"TCG_DDSUB", &purchasing::TCG_DDSUB::Def()},
         {"TJC_MHQZS", &purchasing::TJC_MHQZS::Def()},  {"TT_WHZL", &purchasing::TT_WHZL::Def()},
+        {"TWH_DZD", &purchasing::TWH_DZD::Def()},      {"TWH_LL", &purchasing::TWH_LL::Def()},
+        {"TJC_WPJGB", &purchasing::TJC_WPJGB::Def()},  {"TJC_WHDEINFO", &purchasing::TJC_WHDEINFO::Def()},
         {"tdbjlsub", &warehouse::tdbjlsub::Def()},
         {"TJC_GYINFO", &production::TJC_GYINFO::Def()}, {"TJC_GXGY", &production::TJC_GXGY::Def()}, {"TJC_GXDEINFO", &production::TJC_GXDEINFO::Def()},
         {"TSC_RWD", &production::TSC_RWD::Def()},       {"TSC_RWDSUB", &production::TSC_RWDSUB::Def()},

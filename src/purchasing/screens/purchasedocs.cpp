@@ -1,4 +1,6 @@
 #include "purchasing/screens/purchasedocs.h"
+#include "purchasing/screens/outsourcing.h"
+#include "purchasing/screens/outsourcingreports.h"
 #include "core/helpers.h"
 #include "core/links.h"
 #include "data/apperror.h"
@@ -343,6 +345,8 @@ Tfrm_cgdjlist::Tfrm_cgdjlist(QWidget* parent) : DocumentListScreen(listSpec(), p
 // ---------- registration ----------
 
 void RegisterPurchasingScreens() {
+    RegisterOutsourcingScreens();
+    RegisterOutsourcingReportScreens();
     ui::RegisterScreen(QStringLiteral("Tfrm_cgddgl"), [](QWidget* p) -> QWidget* { return new Tfrm_cgddgl(p); });
     ui::RegisterScreen(QStringLiteral("Tfrm_cgrkddj"), [](QWidget* p) -> QWidget* { return new Tfrm_cgrkddj(0, p); });
     ui::RegisterScreen(QStringLiteral("Tfrm_wxjgd"), [](QWidget* p) -> QWidget* { return new Tfrm_wxjgd(0, p); });
