@@ -281,7 +281,11 @@ void Connection::runPg(const TranslatedStatement& ts, const Params& params, Resu
                     }
                 }
             } else {
+                // a value sent with the statement: numbers as the server's numbers (so that one used both
+                // as a text and in arithmetic has a type), texts as the statement wants them
                 for (const auto& p : params) if (equalsNoCase(p.first, name)) { v = p.second; break; }
+                if (v.type() == Value::Int) type = 20;
+                else if (v.type() == Value::Float) type = 701;
             }
             values.push_back(v);
             types.push_back(type);
@@ -292,7 +296,11 @@ void Connection::runPg(const TranslatedStatement& ts, const Params& params, Resu
         ExecStatusType status = r.get() ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
             throw spelledAsWritten(pgError(r.get(), s.raw()), ts.source);
-        if (status == PGRES_TUPLES_OK && r.columns() > 0) {
+        if (ts.returnsIdentity) {
+            // the keys the insert gave: the last one is @@IDENTITY
+            if (r.rows() > 0) sqlite3_set_last_insert_rowid(db_, std::strtoll(r.raw(r.rows() - 1, 0), nullptr, 10));
+            rowsAffected_ = r.affected();
+        } else if (status == PGRES_TUPLES_OK && r.columns() > 0) {
             if (sink) {
                 const ResultMeta& meta = pgMeta(s, r, ts, sql, h);
                 if (sink->begin(meta)) {

@@ -261,7 +261,7 @@ public:
             }
             break;
         }
-        case Statement::Insert: out.sql.push_back(insert(st)); break;
+        case Statement::Insert: out.sql.push_back(insert(st, &out.returnsIdentity)); break;
         case Statement::Update: out.sql.push_back(update(st)); break;
         case Statement::Delete: out.sql.push_back(del(st)); break;
         case Statement::Truncate: {
@@ -1202,7 +1202,8 @@ private:
                " WHERE name = " + engineString(table) + " COLLATE NOCASE)";
     }
 
-    std::string insert(const Statement& st) {
+    // returnsIdentity (PostgreSQL): the insert hands back the identity keys it gave, for @@IDENTITY.
+    std::string insert(const Statement& st, bool* returnsIdentity = nullptr) {
         std::string target = tableRef(*st.target);
         const TableInfo* info = lookup(*st.target);
         std::vector<std::string> columns = st.columns;
@@ -1214,9 +1215,10 @@ private:
             const ColumnInfo* ci = info ? (columns.empty() ? &info->columns[i] : info->find(columns[i])) : nullptr;
             types.push_back(ci ? ci->type : SqlType::of(SqlType::Unknown));
         }
-        // an identity other than (1,1) from 1 up: this statement gives the keys
+        // an identity other than (1,1) from 1 up: this statement gives the keys (the server's own
+        // identity columns count from any seed by any increment)
         std::string identity;
-        if (info && info->numbersItsIdentity() && info->primaryKey().size() == 1) {
+        if (!pg_ && info && info->numbersItsIdentity() && info->primaryKey().size() == 1) {
             identity = info->primaryKey()[0];
             for (const auto& c : columns) if (equalsNoCase(c, identity)) identity.clear();
         }
@@ -1249,6 +1251,10 @@ private:
                 }
                 s += ")";
             }
+        }
+        if (pg_ && returnsIdentity && info && info->hasIdentity && info->primaryKey().size() == 1) {
+            s += " RETURNING " + id_(info->primaryKey()[0]);
+            *returnsIdentity = true;
         }
         return s;
     }
