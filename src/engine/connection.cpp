@@ -861,6 +861,7 @@ int64_t Connection::runEngine(sqlite3* h, const std::string& sql, const std::vec
 void Connection::beginTransaction() {
     if (!db_) throw SqlError("The connection is not open.", 0);
     if (trancount_ > 0) { ++trancount_; return; }   // nested: only the outermost commits
+    static std::atomic<uint64_t> serial{0};
     if (onServer()) {
         // writers of one database take turns, as on the embedded server: keys read as max+1 stay safe
         try {
@@ -870,12 +871,12 @@ void Connection::beginTransaction() {
             throw;
         }
         trancount_ = 1;
+        transactionId_ = ++serial;
         return;
     }
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(db_, rc);
     trancount_ = 1;
-    static std::atomic<uint64_t> serial{0};
     transactionId_ = ++serial;
 }
 

@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kVersion = "5";
+constexpr const char* kVersion = "6";
 
 const char* kFunctions = R"SQL(
 CREATE EXTENSION IF NOT EXISTS citext;
@@ -79,8 +79,13 @@ CREATE OR REPLACE FUNCTION t_text(x numeric, size integer, fixed integer) RETURN
 $$ SELECT t_text(CAST(x AS text), size, fixed) $$;
 CREATE OR REPLACE FUNCTION t_text(x float8, size integer, fixed integer) RETURNS citext LANGUAGE sql IMMUTABLE AS
 $$ SELECT t_text(CAST(x AS text), size, fixed) $$;
+-- a date's text as the embedded server keeps it: the day alone at midnight, milliseconds only when there are any
+CREATE OR REPLACE FUNCTION t_datetext(x timestamp) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN x = date_trunc('day', x) THEN to_char(x, 'YYYY-MM-DD')
+              WHEN x = date_trunc('second', x) THEN to_char(x, 'YYYY-MM-DD HH24:MI:SS')
+              ELSE to_char(x, 'YYYY-MM-DD HH24:MI:SS.MS') END $$;
 CREATE OR REPLACE FUNCTION t_text(x timestamp, size integer, fixed integer) RETURNS citext LANGUAGE sql IMMUTABLE AS
-$$ SELECT t_text(CAST(x AS text), size, fixed) $$;
+$$ SELECT t_text(t_datetext(x), size, fixed) $$;
 CREATE OR REPLACE FUNCTION t_text(x bigint, size integer, fixed integer) RETURNS citext LANGUAGE sql IMMUTABLE AS
 $$ SELECT t_text(CAST(x AS text), size, fixed) $$;
 CREATE OR REPLACE FUNCTION t_text(x integer, size integer, fixed integer) RETURNS citext LANGUAGE sql IMMUTABLE AS

@@ -720,7 +720,14 @@ private:
             SqlType target = SqlType::fromDeclared(e.text);
             t = target;
             switch (target.kind) {
-            case SqlType::Text: return "CAST(" + a + " AS TEXT)";
+            case SqlType::Text: {
+                // a date as its text on the embedded server; a text or date longer than the type is cut
+                if (pg_ && d.kind == SqlType::Date) a = "t_datetext(" + a + ")";
+                std::string text = "CAST(" + a + " AS TEXT)";
+                if (target.size > 0 && (d.kind == SqlType::Text || d.kind == SqlType::Date))
+                    return "substr(" + text + ", 1, " + std::to_string(target.size) + ")";
+                return text;
+            }
             case SqlType::Int: case SqlType::Bit: return "CAST(" + a + " AS INTEGER)";
             case SqlType::Float: return "CAST(" + a + " AS " + real() + ")";
             case SqlType::Decimal:
