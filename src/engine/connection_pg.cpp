@@ -5,8 +5,10 @@
 #include "engine/sqlitehandle.h"
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -490,7 +492,15 @@ void Connection::restorePg(const sql::Statement& st) {
     // the backup is loaded into a database of its own, which takes the place of the old one at the end
     PgSession& m = pgMaster();
     const std::string physical = pgDatabaseName(*pgAddress_, name), staging = physical + "$restore";
-    auto inUse = [&]() { return m.run("SELECT count(*) FROM pg_stat_activity WHERE datname = $1", {Value::text(physical)}).text(0, 0) != "0"; };
+    // a session that a client has just closed stays listed until its server process has ended, which
+    // under load takes a moment: such sessions are waited for (a second at most) before the refusal
+    auto inUse = [&]() {
+        for (int tries = 0;; ++tries) {
+            if (m.run("SELECT count(*) FROM pg_stat_activity WHERE datname = $1", {Value::text(physical)}).text(0, 0) == "0") return false;
+            if (tries == 50) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
     if (!existing.empty() && inUse()) throw SqlError("Exclusive access could not be obtained because the database is in use.", 3101);
     m.tryRun("DROP DATABASE IF EXISTS " + pgIdent(staging) + " WITH (FORCE)", {});
     m.run("CREATE DATABASE " + pgIdent(staging), {});
