@@ -121,6 +121,7 @@ void Connection::openPg(const std::string& name) {
     }
     pg_->exec("SET lock_timeout = " + std::to_string(std::max(timeoutSeconds_, 0) * 1000));
     sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    serverProcedures_.clear();
     database_ = master ? std::string(kCatalog) : name;
     schema_ = std::make_unique<SchemaCache>([this](const std::string& schema, const std::string& n) { return pgTable(*pg_, schema, n); });
 }
@@ -317,6 +318,49 @@ void Connection::runPg(const TranslatedStatement& ts, const Params& params, Resu
     if (ts.schemaChange) {
         dropCaches();
         s.forgetPrepared();   // their tables may have changed
+    }
+}
+
+void Connection::execServerProcedure(const std::string& name, const std::string& definition, const std::vector<Value>& args,
+                                     const std::vector<std::string>& argNames, ResultSink* sink) {
+    PgSession& s = *pg_;
+    auto made = serverProcedures_.find(lower(name));
+    if (made == serverProcedures_.end() || made->second != definition) {
+        // the function is made again when its definition changed (the definition's hash is its comment)
+        const std::string hash = std::to_string(std::hash<std::string>{}(definition));
+        PgResult have = s.run("SELECT obj_description(p.oid, 'pg_proc') FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                              "WHERE n.nspname = 'public' AND p.proname = $1",
+                              {Value::text(lower(name))});
+        if (have.rows() != 1 || have.text(0, 0) != hash) {
+            s.exec(definition);
+            PgResult sig = s.run("SELECT CAST(CAST(p.oid AS regprocedure) AS text) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                 "WHERE n.nspname = 'public' AND p.proname = $1",
+                                 {Value::text(lower(name))});
+            for (int i = 0; i < sig.rows(); ++i) s.exec("COMMENT ON FUNCTION " + sig.text(i, 0) + " IS '" + hash + "'");
+        }
+        serverProcedures_[lower(name)] = definition;
+    }
+    // EXEC name @a = x, @b = y: the function's parameters by name, else by position
+    std::string sql = "SELECT * FROM " + pgIdent(name) + "(";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i) sql += ", ";
+        std::string n = i < argNames.size() ? argNames[i] : std::string();
+        if (!n.empty() && n[0] == '@') n.erase(0, 1);
+        if (!n.empty()) sql += pgIdent(n) + " => ";
+        sql += "$" + std::to_string(i + 1);
+    }
+    sql += ")";
+    std::vector<Value> values;
+    for (const Value& v : args) values.push_back(v.isNull() ? v : Value::text(v.toString()));
+    PgResult r = s.tryRun(sql, values);
+    ExecStatusType status = r.get() ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK) throw pgError(r.get(), s.raw());
+    if (!sink) return;
+    TranslatedStatement ts;
+    const ResultMeta& meta = pgMeta(s, r, ts, sql, db_);
+    if (sink->begin(meta)) {
+        deliverPg(r, meta, sink);
+        sink->end();
     }
 }
 
