@@ -75,6 +75,7 @@ void must(PGresult* r, const char* what) {
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc < 2) { std::fprintf(stderr, "usage: pg_bench host:port\n"); return 2; }
     const std::string source = "pg:" + std::string(argv[1]) + "/pmainpgbench_";
     const std::string dir = (fs::temp_directory_path() / "pmain-pg-bench").string();
@@ -156,10 +157,11 @@ int main(int argc, char** argv) {
     }
     std::printf("all statements, one run each: engine %.3f ms, libpq %.3f ms, ratio %.3f (target <= 1.10)\n", totalE, totalR, totalE / totalR);
 
-    // (b) a 50-line receipt into a warehouse that refuses negative stock, saved as every screen saves one
+    // (b) a 50-line receipt into a warehouse that refuses negative stock (every line checks the stock; the
+    // generated lines are in other warehouses), saved as every screen saves one
     conn.execute("insert into sys_czyqxb(ryid,frmmc,qxzt) select 1, frmmc, 1 from sys_qxb");
     conn.execute("insert into SYSCS(ID,CSMC,VALUE1,ksrq,jsrq,nf,jwf) values (2,'开账标志',1,'2026-01-01','2026-12-31',2026,0)");
-    conn.execute("insert into JC_CKINFO(ID,CK_NO,CK_MC,ck_yxfs) values (1,'01','一库',0)");
+    conn.execute("insert into JC_CKINFO(ID,CK_NO,CK_MC,ck_yxfs) values (9,'09','九库',0)");
     conn.execute("insert into JC_DWINFO(ID,dw_no,dw_mc,dw_lx,dw_bcbm,dw_sjbm,dw_sfxj) values (5,'K1','客户','K','00001','00000','')");
     conn.execute("create table his_file (fname varchar(50), fver varchar(50), fnr image)");
     data::TKWRTOOL::SetAppPath(QString::fromStdString(dir + "/"));
@@ -181,7 +183,7 @@ int main(int argc, char** argv) {
         h.set("DJLX", 13);
         h.set("DWID", 5);
         h.set("DJRQ", QDate(2026, 7, 1));
-        h.set("ckid", 1);
+        h.set("ckid", 9);
         h.set("djbh", QStringLiteral("BENCH%1").arg(round));
         h.set("zdr", QStringLiteral("管理员"));
         h.Save();
@@ -189,7 +191,7 @@ int main(int argc, char** argv) {
             warehouse::tdbjlsub s(&dm.adoc);
             s.ShareHeader(&h);
             s.set("sub_id", h.Id());
-            s.set("sub_ckid", 1);
+            s.set("sub_ckid", 9);
             s.SetItem(1 + static_cast<int>(rng() % 20000));
             s.set("sub_wpsl", 5.0);
             s.set("sub_fg", 1);
