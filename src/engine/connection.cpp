@@ -20,6 +20,10 @@ std::map<std::string, Procedure>& procedures() {
     static std::map<std::string, Procedure> p;
     return p;
 }
+std::map<std::string, std::string>& serverDefinitions() {
+    static std::map<std::string, std::string> d;
+    return d;
+}
 
 void fnGetdate(sqlite3_context* ctx, int, sqlite3_value**) {
     std::string t = nowText();
@@ -424,9 +428,10 @@ Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
 
-void Connection::registerProcedure(const std::string& name, Procedure proc) {
+void Connection::registerProcedure(const std::string& name, Procedure proc, const std::string& serverDefinition) {
     std::lock_guard<std::mutex> g(gProcMu);
     procedures()[lower(name)] = std::move(proc);
+    if (!serverDefinition.empty()) serverDefinitions()[lower(name)] = serverDefinition;
 }
 
 void Connection::setCommandTimeout(int seconds) {
@@ -861,6 +866,7 @@ int64_t Connection::runEngine(sqlite3* h, const std::string& sql, const std::vec
 void Connection::beginTransaction() {
     if (!db_) throw SqlError("The connection is not open.", 0);
     if (trancount_ > 0) { ++trancount_; return; }   // nested: only the outermost commits
+    static std::atomic<uint64_t> serial{0};
     if (onServer()) {
         // writers of one database take turns, as on the embedded server: keys read as max+1 stay safe
         try {
@@ -870,12 +876,12 @@ void Connection::beginTransaction() {
             throw;
         }
         trancount_ = 1;
+        transactionId_ = ++serial;
         return;
     }
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(db_, rc);
     trancount_ = 1;
-    static std::atomic<uint64_t> serial{0};
     transactionId_ = ++serial;
 }
 
@@ -918,10 +924,13 @@ void Connection::runAdmin(const TranslatedStatement& ts, ResultSink* sink) {
     case sql::Statement::DropDatabase: if (onServer()) dropDatabasePg(st.database); else dropDatabase(st.database); return;
     case sql::Statement::Exec: {
         Procedure proc;
+        std::string definition;
         {
             std::lock_guard<std::mutex> g(gProcMu);
             auto it = procedures().find(lower(st.objectName));
             if (it != procedures().end()) proc = it->second;
+            auto d = serverDefinitions().find(lower(st.objectName));
+            if (onServer() && d != serverDefinitions().end()) definition = d->second;
         }
         if (!proc) throw SqlError("Could not find stored procedure '" + st.objectName + "'.", 2812);
         std::vector<Value> args;
@@ -936,7 +945,8 @@ void Connection::runAdmin(const TranslatedStatement& ts, ResultSink* sink) {
             default: args.push_back(Value::null()); break;
             }
         }
-        proc(*this, args, st.argNames, sink);
+        if (!definition.empty()) execServerProcedure(st.objectName, definition, args, st.argNames, sink);
+        else proc(*this, args, st.argNames, sink);
         return;
     }
     default: return;

@@ -91,8 +91,10 @@ public:
     // Statements run on this connection so far, each statement of a batch counted.
     uint64_t statementCount() const { return statementCount_; }
 
-    // Native procedures answer EXEC by name.
-    static void registerProcedure(const std::string& name, Procedure proc);
+    // Native procedures answer EXEC by name. serverDefinition: the procedure as a PostgreSQL function of
+    // the same name and parameters ("CREATE OR REPLACE FUNCTION …" returning its result set), made in a
+    // database of the server at its first EXEC there and run by the server in one round trip.
+    static void registerProcedure(const std::string& name, Procedure proc, const std::string& serverDefinition = {});
 
     // Runs engine SQL (already in the engine's dialect) with bound values; used by datasets to write back.
     int64_t runEngine(sqlite3* handle, const std::string& sql, const std::vector<Value>& values);
@@ -125,6 +127,9 @@ private:
     std::unique_ptr<TableInfo> pgTable(PgSession& s, const std::string& schema, const std::string& name);
     const ResultMeta& pgMeta(PgSession& s, const PgResult& r, const TranslatedStatement& ts, const std::string& sql, sqlite3* handle);
     void deliverPg(const PgResult& r, const ResultMeta& meta, ResultSink* sink);
+    // EXEC of a procedure that the server holds as a function (made there first when missing)
+    void execServerProcedure(const std::string& name, const std::string& definition, const std::vector<Value>& args,
+                             const std::vector<std::string>& argNames, ResultSink* sink);
     void backupPg(const sql::Statement& st);
     void restorePg(const sql::Statement& st);
     void createDatabasePg(const std::string& name);
@@ -172,6 +177,7 @@ private:
     struct PgStatement { std::string text; std::vector<std::string> names; };
     std::unordered_map<std::string, PgStatement> pgStatements_;
     std::unordered_map<std::string, std::unique_ptr<ResultMeta>> pgMetas_;
+    std::unordered_map<std::string, std::string> serverProcedures_;   // made on this session: name → definition
     std::unordered_map<int, sqlite3_stmt*> carriers_;
 };
 

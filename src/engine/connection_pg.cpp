@@ -5,8 +5,10 @@
 #include "engine/sqlitehandle.h"
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -119,6 +121,7 @@ void Connection::openPg(const std::string& name) {
     }
     pg_->exec("SET lock_timeout = " + std::to_string(std::max(timeoutSeconds_, 0) * 1000));
     sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    serverProcedures_.clear();
     database_ = master ? std::string(kCatalog) : name;
     schema_ = std::make_unique<SchemaCache>([this](const std::string& schema, const std::string& n) { return pgTable(*pg_, schema, n); });
 }
@@ -281,7 +284,11 @@ void Connection::runPg(const TranslatedStatement& ts, const Params& params, Resu
                     }
                 }
             } else {
+                // a value sent with the statement: numbers as the server's numbers (so that one used both
+                // as a text and in arithmetic has a type), texts as the statement wants them
                 for (const auto& p : params) if (equalsNoCase(p.first, name)) { v = p.second; break; }
+                if (v.type() == Value::Int) type = 20;
+                else if (v.type() == Value::Float) type = 701;
             }
             values.push_back(v);
             types.push_back(type);
@@ -292,7 +299,11 @@ void Connection::runPg(const TranslatedStatement& ts, const Params& params, Resu
         ExecStatusType status = r.get() ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
             throw spelledAsWritten(pgError(r.get(), s.raw()), ts.source);
-        if (status == PGRES_TUPLES_OK && r.columns() > 0) {
+        if (ts.returnsIdentity) {
+            // the keys the insert gave: the last one is @@IDENTITY
+            if (r.rows() > 0) sqlite3_set_last_insert_rowid(db_, std::strtoll(r.raw(r.rows() - 1, 0), nullptr, 10));
+            rowsAffected_ = r.affected();
+        } else if (status == PGRES_TUPLES_OK && r.columns() > 0) {
             if (sink) {
                 const ResultMeta& meta = pgMeta(s, r, ts, sql, h);
                 if (sink->begin(meta)) {
@@ -307,6 +318,49 @@ void Connection::runPg(const TranslatedStatement& ts, const Params& params, Resu
     if (ts.schemaChange) {
         dropCaches();
         s.forgetPrepared();   // their tables may have changed
+    }
+}
+
+void Connection::execServerProcedure(const std::string& name, const std::string& definition, const std::vector<Value>& args,
+                                     const std::vector<std::string>& argNames, ResultSink* sink) {
+    PgSession& s = *pg_;
+    auto made = serverProcedures_.find(lower(name));
+    if (made == serverProcedures_.end() || made->second != definition) {
+        // the function is made again when its definition changed (the definition's hash is its comment)
+        const std::string hash = std::to_string(std::hash<std::string>{}(definition));
+        PgResult have = s.run("SELECT obj_description(p.oid, 'pg_proc') FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                              "WHERE n.nspname = 'public' AND p.proname = $1",
+                              {Value::text(lower(name))});
+        if (have.rows() != 1 || have.text(0, 0) != hash) {
+            s.exec(definition);
+            PgResult sig = s.run("SELECT CAST(CAST(p.oid AS regprocedure) AS text) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                 "WHERE n.nspname = 'public' AND p.proname = $1",
+                                 {Value::text(lower(name))});
+            for (int i = 0; i < sig.rows(); ++i) s.exec("COMMENT ON FUNCTION " + sig.text(i, 0) + " IS '" + hash + "'");
+        }
+        serverProcedures_[lower(name)] = definition;
+    }
+    // EXEC name @a = x, @b = y: the function's parameters by name, else by position
+    std::string sql = "SELECT * FROM " + pgIdent(name) + "(";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i) sql += ", ";
+        std::string n = i < argNames.size() ? argNames[i] : std::string();
+        if (!n.empty() && n[0] == '@') n.erase(0, 1);
+        if (!n.empty()) sql += pgIdent(n) + " => ";
+        sql += "$" + std::to_string(i + 1);
+    }
+    sql += ")";
+    std::vector<Value> values;
+    for (const Value& v : args) values.push_back(v.isNull() ? v : Value::text(v.toString()));
+    PgResult r = s.tryRun(sql, values);
+    ExecStatusType status = r.get() ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK) throw pgError(r.get(), s.raw());
+    if (!sink) return;
+    TranslatedStatement ts;
+    const ResultMeta& meta = pgMeta(s, r, ts, sql, db_);
+    if (sink->begin(meta)) {
+        deliverPg(r, meta, sink);
+        sink->end();
     }
 }
 
@@ -482,7 +536,15 @@ void Connection::restorePg(const sql::Statement& st) {
     // the backup is loaded into a database of its own, which takes the place of the old one at the end
     PgSession& m = pgMaster();
     const std::string physical = pgDatabaseName(*pgAddress_, name), staging = physical + "$restore";
-    auto inUse = [&]() { return m.run("SELECT count(*) FROM pg_stat_activity WHERE datname = $1", {Value::text(physical)}).text(0, 0) != "0"; };
+    // a session that a client has just closed stays listed until its server process has ended, which
+    // under load takes a moment: such sessions are waited for (a second at most) before the refusal
+    auto inUse = [&]() {
+        for (int tries = 0;; ++tries) {
+            if (m.run("SELECT count(*) FROM pg_stat_activity WHERE datname = $1", {Value::text(physical)}).text(0, 0) == "0") return false;
+            if (tries == 50) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
     if (!existing.empty() && inUse()) throw SqlError("Exclusive access could not be obtained because the database is in use.", 3101);
     m.tryRun("DROP DATABASE IF EXISTS " + pgIdent(staging) + " WITH (FORCE)", {});
     m.run("CREATE DATABASE " + pgIdent(staging), {});

@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kVersion = "4";
+constexpr const char* kVersion = "6";
 
 const char* kFunctions = R"SQL(
 CREATE EXTENSION IF NOT EXISTS citext;
@@ -57,23 +57,38 @@ CREATE OR REPLACE FUNCTION t_decimal(x text, p integer, s integer) RETURNS numer
 $$ SELECT t_decimal(t_num(x, 'numeric'), p, s) $$;
 CREATE OR REPLACE FUNCTION t_decimal(x float8, p integer, s integer) RETURNS numeric LANGUAGE sql IMMUTABLE AS
 $$ SELECT t_decimal(CAST(x AS numeric), p, s) $$;
+-- whole numbers exactly (a float would lose digits beyond 2^53)
+CREATE OR REPLACE FUNCTION t_decimal(x bigint, p integer, s integer) RETURNS numeric LANGUAGE sql IMMUTABLE AS
+$$ SELECT t_decimal(CAST(x AS numeric), p, s) $$;
+CREATE OR REPLACE FUNCTION t_decimal(x integer, p integer, s integer) RETURNS numeric LANGUAGE sql IMMUTABLE AS
+$$ SELECT t_decimal(CAST(x AS numeric), p, s) $$;
 
 CREATE OR REPLACE FUNCTION t_text(x text, size integer, fixed integer) RETURNS citext LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE t text := x;
 BEGIN
   IF x IS NULL THEN RETURN NULL; END IF;
-  IF size > 0 AND octet_length(t) > size THEN
-    WHILE octet_length(t) > size AND right(t, 1) = ' ' LOOP t := left(t, -1); END LOOP;
-    IF octet_length(t) > size THEN RAISE EXCEPTION 'String or binary data would be truncated.'; END IF;
+  -- a length counts characters, Chinese ones too, as on the embedded server
+  IF size > 0 AND char_length(t) > size THEN
+    WHILE char_length(t) > size AND right(t, 1) = ' ' LOOP t := left(t, -1); END LOOP;
+    IF char_length(t) > size THEN RAISE EXCEPTION 'String or binary data would be truncated.'; END IF;
   END IF;
-  IF fixed <> 0 AND size > 0 AND octet_length(t) < size THEN t := t || repeat(' ', size - octet_length(t)); END IF;
+  IF fixed <> 0 AND size > 0 AND char_length(t) < size THEN t := t || repeat(' ', size - char_length(t)); END IF;
   RETURN t;
 END $$;
 CREATE OR REPLACE FUNCTION t_text(x numeric, size integer, fixed integer) RETURNS citext LANGUAGE sql IMMUTABLE AS
 $$ SELECT t_text(CAST(x AS text), size, fixed) $$;
 CREATE OR REPLACE FUNCTION t_text(x float8, size integer, fixed integer) RETURNS citext LANGUAGE sql IMMUTABLE AS
 $$ SELECT t_text(CAST(x AS text), size, fixed) $$;
+-- a date's text as the embedded server keeps it: the day alone at midnight, milliseconds only when there are any
+CREATE OR REPLACE FUNCTION t_datetext(x timestamp) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN x = date_trunc('day', x) THEN to_char(x, 'YYYY-MM-DD')
+              WHEN x = date_trunc('second', x) THEN to_char(x, 'YYYY-MM-DD HH24:MI:SS')
+              ELSE to_char(x, 'YYYY-MM-DD HH24:MI:SS.MS') END $$;
 CREATE OR REPLACE FUNCTION t_text(x timestamp, size integer, fixed integer) RETURNS citext LANGUAGE sql IMMUTABLE AS
+$$ SELECT t_text(t_datetext(x), size, fixed) $$;
+CREATE OR REPLACE FUNCTION t_text(x bigint, size integer, fixed integer) RETURNS citext LANGUAGE sql IMMUTABLE AS
+$$ SELECT t_text(CAST(x AS text), size, fixed) $$;
+CREATE OR REPLACE FUNCTION t_text(x integer, size integer, fixed integer) RETURNS citext LANGUAGE sql IMMUTABLE AS
 $$ SELECT t_text(CAST(x AS text), size, fixed) $$;
 
 CREATE OR REPLACE FUNCTION t_left(s text, n bigint) RETURNS citext LANGUAGE plpgsql IMMUTABLE AS $$

@@ -183,7 +183,12 @@ PgResult PgSession::tryRun(const std::string& sql, const std::vector<Value>& val
     texts.reserve(values.size());
     for (auto& v : values) texts.push_back(v.isNull() ? std::string() : paramText(v));
     for (size_t i = 0; i < values.size(); ++i) ptrs.push_back(values[i].isNull() ? nullptr : texts[i].c_str());
-    auto it = prepared_.find(sql);
+    // one prepared statement per text and types of its values: a literal or value of another type
+    // (a decimal where the first was whole) is prepared apart
+    std::string key = sql;
+    if (types)
+        for (unsigned t : *types) if (t) { for (unsigned u : *types) key += "," + std::to_string(u); break; }
+    auto it = prepared_.find(key);
     if (it == prepared_.end()) {
         if (prepared_.size() > 1024) forgetPrepared();
         std::string name = "p" + std::to_string(++next_);
@@ -192,7 +197,7 @@ PgResult PgSession::tryRun(const std::string& sql, const std::vector<Value>& val
         PgResult p(PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(oids.size()), oids.empty() ? nullptr : oids.data()));
         ExecStatusType st = p.get() ? PQresultStatus(p.get()) : PGRES_FATAL_ERROR;
         if (st != PGRES_COMMAND_OK) return p;
-        it = prepared_.emplace(sql, name).first;
+        it = prepared_.emplace(key, name).first;
     }
     PgResult r(PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(ptrs.size()), ptrs.data(), nullptr, nullptr, 0));
     const char* state = r.get() ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;

@@ -261,7 +261,7 @@ public:
             }
             break;
         }
-        case Statement::Insert: out.sql.push_back(insert(st)); break;
+        case Statement::Insert: out.sql.push_back(insert(st, &out.returnsIdentity)); break;
         case Statement::Update: out.sql.push_back(update(st)); break;
         case Statement::Delete: out.sql.push_back(del(st)); break;
         case Statement::Truncate: {
@@ -720,7 +720,14 @@ private:
             SqlType target = SqlType::fromDeclared(e.text);
             t = target;
             switch (target.kind) {
-            case SqlType::Text: return "CAST(" + a + " AS TEXT)";
+            case SqlType::Text: {
+                // a date as its text on the embedded server; a text or date longer than the type is cut
+                if (pg_ && d.kind == SqlType::Date) a = "t_datetext(" + a + ")";
+                std::string text = "CAST(" + a + " AS TEXT)";
+                if (target.size > 0 && (d.kind == SqlType::Text || d.kind == SqlType::Date))
+                    return "substr(" + text + ", 1, " + std::to_string(target.size) + ")";
+                return text;
+            }
             case SqlType::Int: case SqlType::Bit: return "CAST(" + a + " AS INTEGER)";
             case SqlType::Float: return "CAST(" + a + " AS " + real() + ")";
             case SqlType::Decimal:
@@ -1202,7 +1209,8 @@ private:
                " WHERE name = " + engineString(table) + " COLLATE NOCASE)";
     }
 
-    std::string insert(const Statement& st) {
+    // returnsIdentity (PostgreSQL): the insert hands back the identity keys it gave, for @@IDENTITY.
+    std::string insert(const Statement& st, bool* returnsIdentity = nullptr) {
         std::string target = tableRef(*st.target);
         const TableInfo* info = lookup(*st.target);
         std::vector<std::string> columns = st.columns;
@@ -1214,9 +1222,10 @@ private:
             const ColumnInfo* ci = info ? (columns.empty() ? &info->columns[i] : info->find(columns[i])) : nullptr;
             types.push_back(ci ? ci->type : SqlType::of(SqlType::Unknown));
         }
-        // an identity other than (1,1) from 1 up: this statement gives the keys
+        // an identity other than (1,1) from 1 up: this statement gives the keys (the server's own
+        // identity columns count from any seed by any increment)
         std::string identity;
-        if (info && info->numbersItsIdentity() && info->primaryKey().size() == 1) {
+        if (!pg_ && info && info->numbersItsIdentity() && info->primaryKey().size() == 1) {
             identity = info->primaryKey()[0];
             for (const auto& c : columns) if (equalsNoCase(c, identity)) identity.clear();
         }
@@ -1249,6 +1258,10 @@ private:
                 }
                 s += ")";
             }
+        }
+        if (pg_ && returnsIdentity && info && info->hasIdentity && info->primaryKey().size() == 1) {
+            s += " RETURNING " + id_(info->primaryKey()[0]);
+            *returnsIdentity = true;
         }
         return s;
     }

@@ -16,6 +16,7 @@ struct TranslatedStatement {
     std::vector<std::string> sql;          // engine statements, run in order (empty for admin kinds)
     bool onMaster = false;                 // every table it names lives in the server's master database
     bool schemaChange = false;             // DDL: caches must be dropped after it ran
+    bool returnsIdentity = false;          // PostgreSQL: an insert whose rows are the identity keys it gave
     // result description of a select
     std::vector<SqlType> itemTypes;        // per result column, when known (no '*')
     std::string baseTable;                 // single-table select: the table a dataset may write back to

@@ -91,11 +91,36 @@ void transit(engine::Connection& c, const std::vector<engine::Value>& args, cons
     c.execute("drop table #zzk");
 }
 
+// The same procedure as a function of the PostgreSQL server: the orders and their first ten lines in
+// one query, each line's slot picked by its place in the order's sequence.
+std::string serverTransit() {
+    std::string result = "djbh citext, cpsl numeric, cpmc citext, cpth citext", picks;
+    for (int k = 1; k <= kSlots; ++k) {
+        const std::string n = (k < 10 ? "0" : "") + std::to_string(k), at = " FILTER (WHERE l.k = " + std::to_string(k) + ")";
+        result += ", gy" + n + " citext, gykh" + n + " citext, ckrq" + n + " timestamp, cks" + n + " numeric, rkrq" + n + " timestamp, rks" + n +
+                  " numeric, yq" + n + " numeric";
+        picks += ", max(l.gxmc)" + at + ", max(l.gykh)" + at + ", max(l.ckrq)" + at + ", max(l.cks)" + at + ", max(l.rkrq)" + at + ", max(l.rks)" + at +
+                 ", max(l.yq)" + at;
+    }
+    return "CREATE OR REPLACE FUNCTION \"中转库\"(ks timestamp, js timestamp) RETURNS TABLE (" + result + ", fid integer) "
+           "LANGUAGE plpgsql STABLE AS $$\n#variable_conflict use_column\nBEGIN\nRETURN QUERY\n"
+           "WITH o AS (SELECT a.id, a.rwdh, a.jlsl, b.wp_mc, b.wp_xh, row_number() OVER (ORDER BY a.rwdh, a.id) AS xh "
+           "FROM sc_rwd a LEFT JOIN jc_wpinfo b ON a.wpid = b.id WHERE a.xdrq >= ks AND a.xdrq <= js), "
+           "l AS (SELECT a.sub_fid, row_number() OVER (PARTITION BY a.sub_fid ORDER BY a.sub_jgxh, a.id) AS k, g.gxmc, "
+           "(SELECT min(f.djbh) FROM sc_rwdsub_fb f WHERE f.glid = a.id) AS gykh, "
+           "(SELECT min(d.sub_flrq) FROM sc_lld d WHERE d.sub_fid = a.id) AS ckrq, coalesce(a.sub_tlsl, 0) AS cks, "
+           "(SELECT max(r.sub_rkrq) FROM sc_rkd r WHERE r.sub_fid = a.id) AS rkrq, coalesce(a.sub_zpsl, 0) AS rks, "
+           "coalesce(a.sub_tlsl, 0) - coalesce(a.sub_zpsl, 0) - coalesce(a.sub_hypsl, 0) - coalesce(a.sub_pfsl, 0) - coalesce(a.sub_cztksl, 0) AS yq "
+           "FROM sc_rwdsub a LEFT JOIN jc_gxinfo g ON a.sub_gxbh = g.gxbh WHERE a.sub_fid IN (SELECT o.id FROM o)) "
+           "SELECT o.rwdh, CAST(o.jlsl AS numeric), o.wp_mc, o.wp_xh" + picks + ", o.id FROM o LEFT JOIN l ON l.sub_fid = o.id AND l.k <= " +
+           std::to_string(kSlots) + " GROUP BY o.id, o.rwdh, o.jlsl, o.wp_mc, o.wp_xh, o.xh ORDER BY o.xh;\nEND $$";
+}
+
 } // namespace
 
 void RegisterTransitProcedure() {
     static std::once_flag once;
-    std::call_once(once, []() { engine::Connection::registerProcedure("中转库", transit); });
+    std::call_once(once, []() { engine::Connection::registerProcedure("中转库", transit, serverTransit()); });
 }
 
 void OpenTransitRows(engine::Connection* c, engine::Dataset& rows, const QDate& from, const QDate& to) {

@@ -71,7 +71,7 @@ TEST(Backup, FileListGivesDataAndLogRows) {
     // a new database from the template, placed where MOVE says
     s.master.execute("  RESTORE DATABASE  copy1 FROM DISK = '" + file + "'  WITH MOVE 'acct' TO 'C:\\prog\\copy1.mdf', MOVE 'acct_log' TO 'C:\\prog\\copy1.ldf'");
     EXPECT_EQ(s.contents("copy1"), s.contents("acct"));
-    EXPECT_TRUE(std::filesystem::exists(s.dir.path() + "/copy1.mdf"));
+    if (!testsupport::testCluster()) EXPECT_TRUE(std::filesystem::exists(s.dir.path() + "/copy1.mdf"));   // the embedded server's file
     EXPECT_EQ(s.error("RESTORE DATABASE copy2 FROM DISK = '" + file + "' WITH MOVE 'nosuch' TO 'x.mdf'").find("Logical file 'nosuch'"), 0u);
 }
 
@@ -98,7 +98,7 @@ TEST(Restore, RefusalsChangeNothing) {
     // names that are not names never reach the server's files
     EXPECT_NE(s.error("RESTORE DATABASE [a/../b] FROM DISK = '" + file + "'").find("not a valid database name"), std::string::npos);
     EXPECT_NE(s.error("create database [x y]").find("not a valid database name"), std::string::npos);
-    EXPECT_EQ(s.master.server().databases().size(), 2u);
+    EXPECT_EQ(rows(s.master, "select name from master..sysdatabases order by name"), (V{"acct", "other"}));
 }
 
 TEST(Backup, NotInsideATransaction) {

@@ -383,7 +383,10 @@ TEST(ProcessSheet, TheTransitProcedureListsEachOrderWithItsProcessSlots) {
     d.save();
     const QDate day = data::DateOf(fx.conn().scalar("select xdrq from sc_rwd where id = " + s(o.id)));
     engine::Dataset r;
+    const uint64_t before = fx.conn().statementCount();
     OpenTransitRows(&fx.conn(), r, day, day);
+    // the PostgreSQL server runs it as its own function: the EXEC is the only statement
+    if (fx.conn().onServer()) EXPECT_EQ(fx.conn().statementCount() - before, 1u);
     ASSERT_TRUE(r.locate({"fid"}, {engine::Value::integer(o.id)}));
     EXPECT_EQ(r.value("cpsl").toDouble(), 100);
     EXPECT_EQ(r.value("gy01").toString(), "下料");
