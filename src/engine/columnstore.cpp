@@ -117,7 +117,7 @@ uint32_t ColumnStore::Texts::store(const char* s, size_t n) {
 }
 
 void ColumnStore::Texts::grow() {
-    std::vector<uint64_t> next(table.empty() ? 256 : table.size() * 2, 0);
+    std::vector<uint64_t> next(table.empty() ? 16 : table.size() * 2, 0);
     size_t mask = next.size() - 1;
     for (uint64_t e : table) {
         if (!e) continue;
