@@ -171,6 +171,15 @@ uint8_t widthOf(int64_t v) {
 
 constexpr int64_t kExactInDouble = int64_t(1) << 53;
 
+void writePacked(char* p, uint8_t width, int64_t v) {
+    switch (width) {
+    case 1: *p = static_cast<char>(static_cast<int8_t>(v)); break;
+    case 2: { int16_t x = static_cast<int16_t>(v); std::memcpy(p, &x, 2); break; }
+    case 4: { int32_t x = static_cast<int32_t>(v); std::memcpy(p, &x, 4); break; }
+    default: std::memcpy(p, &v, 8); break;
+    }
+}
+
 uint64_t bitsOf(double d) { uint64_t b; std::memcpy(&b, &d, 8); return b; }
 double doubleOf(uint64_t b) { double d; std::memcpy(&d, &b, 8); return d; }
 
@@ -203,13 +212,7 @@ int64_t ColumnStore::packed(const Column& c, int32_t row) {
 void ColumnStore::putPacked(Column& c, int64_t v) {
     uint8_t w = widthOf(v);
     if (w > c.width) widen(c, w);
-    char* p = c.data.extend(c.width);
-    switch (c.width) {
-    case 1: *p = static_cast<char>(static_cast<int8_t>(v)); break;
-    case 2: { int16_t x = static_cast<int16_t>(v); std::memcpy(p, &x, 2); break; }
-    case 4: { int32_t x = static_cast<int32_t>(v); std::memcpy(p, &x, 4); break; }
-    default: std::memcpy(p, &v, 8); break;
-    }
+    writePacked(c.data.extend(c.width), c.width, v);
     ++c.count;
 }
 
@@ -226,14 +229,7 @@ void ColumnStore::padTo(Column& c, int32_t row) {
 void ColumnStore::widen(Column& c, uint8_t width) {
     GrowBuffer next;
     char* p = next.extend(static_cast<size_t>(c.count) * width);
-    for (int32_t r = 0; r < c.count; ++r, p += width) {
-        int64_t v = packed(c, r);
-        switch (width) {
-        case 2: { int16_t x = static_cast<int16_t>(v); std::memcpy(p, &x, 2); break; }
-        case 4: { int32_t x = static_cast<int32_t>(v); std::memcpy(p, &x, 4); break; }
-        default: std::memcpy(p, &v, 8); break;
-        }
-    }
+    for (int32_t r = 0; r < c.count; ++r, p += width) writePacked(p, width, packed(c, r));
     c.data = std::move(next);
     c.width = width;
 }
@@ -344,13 +340,7 @@ void ColumnStore::appendRow(sqlite3_stmt* st) {
             int64_t v = sqlite3_column_int64(st, i);
             // the common case inline: a column of whole numbers that are as wide as before
             if (c.kind == Column::Int && c.count == row && c.width >= widthOf(v)) {
-                char* p = c.data.extend(c.width);
-                switch (c.width) {
-                case 1: *p = static_cast<char>(static_cast<int8_t>(v)); break;
-                case 2: { int16_t x = static_cast<int16_t>(v); std::memcpy(p, &x, 2); break; }
-                case 4: { int32_t x = static_cast<int32_t>(v); std::memcpy(p, &x, 4); break; }
-                default: std::memcpy(p, &v, 8); break;
-                }
+                writePacked(c.data.extend(c.width), c.width, v);
                 ++c.count;
             } else {
                 putInt(c, row, v);
