@@ -34,6 +34,9 @@ public:
     virtual ~ResultSink() = default;
     virtual bool begin(const ResultMeta& meta) = 0;   // false: skip this result set
     virtual void row(sqlite3_stmt* st) = 0;           // columns 0..n-1 of the current row
+    // A row of the PostgreSQL server as cells (texts valid during the call). A sink that takes rows so
+    // returns true; otherwise the rows reach row() through an engine statement.
+    virtual bool cells(const CellRef* row, int n) { (void)row; (void)n; return false; }
     virtual void end() {}
 };
 

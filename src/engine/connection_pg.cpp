@@ -236,6 +236,20 @@ const ResultMeta& Connection::pgMeta(PgSession& s, const PgResult& r, const Tran
 
 void Connection::deliverPg(const PgResult& r, const ResultMeta& meta, ResultSink* sink) {
     int n = r.columns();
+    // a sink that takes cells (a dataset) reads them straight off the server's result
+    if (r.rows() > 0) {
+        std::vector<CellRef> cells(static_cast<size_t>(n));
+        std::vector<std::string> scratch(static_cast<size_t>(n));
+        auto read = [&](int row) { for (int c = 0; c < n; ++c) cells[c] = r.cell(row, c, scratch[c]); };
+        read(0);
+        if (sink->cells(cells.data(), n)) {
+            for (int row = 1; row < r.rows(); ++row) {
+                read(row);
+                sink->cells(cells.data(), n);
+            }
+            return;
+        }
+    }
     auto& st = carriers_[n];
     if (!st) {
         std::string sql = "SELECT ";

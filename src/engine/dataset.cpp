@@ -5,27 +5,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
+#include <functional>
 
 namespace engine {
-
-double CellRef::number() const {
-    switch (type) {
-    case Value::Int: return static_cast<double>(i);
-    case Value::Float: return d;
-    case Value::Text: return std::strtod(std::string(s).c_str(), nullptr);
-    default: return 0;
-    }
-}
-
-std::string CellRef::text() const {
-    switch (type) {
-    case Value::Int: return std::to_string(i);
-    case Value::Float: return formatNumber(d);
-    case Value::Text: case Value::Blob: return std::string(s);
-    default: return {};
-    }
-}
 
 // ---------- loading ----------
 
@@ -50,98 +32,25 @@ public:
             }
             d_.fields_.push_back(std::move(f));
         }
-        n_ = static_cast<int>(d_.fields_.size());
+        d_.stored_.reset(static_cast<int>(d_.fields_.size()));
         return true;
     }
-    void row(sqlite3_stmt* st) override {
-        Dataset::Cell* c = d_.newRow();
-        for (int i = 0; i < n_; ++i, ++c) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER: c->type = Value::Int; c->i = sqlite3_column_int64(st, i); break;
-            case SQLITE_FLOAT: c->type = Value::Float; c->d = sqlite3_column_double(st, i); break;
-            case SQLITE_TEXT: {
-                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                d_.putText(*c, Value::Text, t, static_cast<size_t>(sqlite3_column_bytes(st, i)));
-                break;
-            }
-            case SQLITE_BLOB: {
-                const char* t = static_cast<const char*>(sqlite3_column_blob(st, i));
-                d_.putText(*c, Value::Blob, t, static_cast<size_t>(sqlite3_column_bytes(st, i)));
-                break;
-            }
-            default: c->type = Value::Null; break;
-            }
-        }
-    }
+    void row(sqlite3_stmt* st) override { d_.stored_.appendRow(st); }
+    bool cells(const CellRef* row, int) override { d_.stored_.appendRow(row); return true; }
 private:
     Dataset& d_;
-    int n_ = 0;
 };
 
 Dataset::Dataset() = default;
-
-Dataset::Buffer::Buffer(size_t bytes) {
-    constexpr size_t kHuge = size_t(2) << 20;
-    if (bytes < kHuge) {
-        capacity = std::max<size_t>(bytes, 64);
-        data = static_cast<char*>(std::malloc(capacity));
-        if (!data) throw std::bad_alloc();
-        return;
-    }
-    mapped = true;
-    capacity = (bytes + kHuge - 1) / kHuge * kHuge;
-    void* p = mmap(nullptr, capacity + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    // keep a 2 MiB aligned window so that huge pages can back it
-    uintptr_t start = reinterpret_cast<uintptr_t>(p), aligned = (start + kHuge - 1) & ~(kHuge - 1);
-    if (aligned > start) munmap(p, aligned - start);
-    size_t tail = (start + capacity + kHuge) - (aligned + capacity);
-    if (tail) munmap(reinterpret_cast<void*>(aligned + capacity), tail);
-    data = reinterpret_cast<char*>(aligned);
-    madvise(data, capacity, MADV_HUGEPAGE);
-}
-
-Dataset::Buffer::~Buffer() {
-    if (!data) return;
-    if (mapped) munmap(data, capacity); else std::free(data);
-}
-
-Dataset::Cell* Dataset::newRow() {
-    int32_t r = rowCount_++;
-    int32_t off;
-    int k = chunkOf(r, off);
-    if (k >= static_cast<int>(chunks_.size())) {
-        chunkMemory_.emplace_back(sizeof(Cell) * (static_cast<size_t>(kFirstRows) << k) * std::max<size_t>(fields_.size(), 1));
-        chunks_.push_back(reinterpret_cast<Cell*>(chunkMemory_.back().data));
-    }
-    return &at(r, 0);
-}
-
-void Dataset::putText(Cell& c, Value::Type t, const char* data, size_t len) {
-    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < len) {
-        // text blocks grow from 64 KiB to 4 MiB
-        size_t next = blocks_.empty() ? (size_t(64) << 10) : std::min(blocks_.back().capacity * 2, size_t(4) << 20);
-        blocks_.emplace_back(std::max(next, len));
-    }
-    Buffer& b = blocks_.back();
-    c.type = t;
-    c.block = static_cast<uint16_t>(blocks_.size() - 1);
-    c.off = b.size;
-    c.len = static_cast<uint32_t>(len);
-    if (len) std::memcpy(b.data + b.size, data, len);
-    b.size += len;
-}
-
 Dataset::~Dataset() = default;
 
 void Dataset::close() {
     open_ = false;
     fields_.clear();
-    chunks_.clear();
-    chunkMemory_.clear();
-    blocks_.clear();
+    stored_.reset(0);
+    edits_.clear();
+    rowFlags_.clear();
     rowCount_ = 0;
-    deleted_.clear();
     view_.clear();
     pos_ = -1;
     eof_ = bof_ = true;
@@ -159,12 +68,15 @@ void Dataset::open(Connection& conn, const std::string& tsql, const Params& para
     DatasetLoader loader(*this);
     conn.run(tsql, params, &loader);
     if (!loader.taken) throw SqlError("The statement did not return a result set.", 16954);
+    stored_.finish();
+    rowCount_ = stored_.rows();
+    rowFlags_.assign(static_cast<size_t>(rowCount_), 0);
     // types the engine could not tell: read them off the values
     for (int f = 0; f < fieldCount(); ++f) {
         if (fields_[f].type.kind != SqlType::Unknown) continue;
         bool anyText = false, anyFloat = false, anyInt = false;
         for (int32_t r = 0; r < rowCount_; ++r) {
-            switch (at(r, f).type) {
+            switch (stored_.cell(r, f).type) {
             case Value::Text: anyText = true; break;
             case Value::Float: anyFloat = true; break;
             case Value::Int: anyInt = true; break;
@@ -174,7 +86,6 @@ void Dataset::open(Connection& conn, const std::string& tsql, const Params& para
         }
         fields_[f].type = SqlType::of(anyText ? SqlType::Text : anyFloat ? SqlType::Float : anyInt ? SqlType::Int : SqlType::Unknown);
     }
-    deleted_.assign(rowCount_, 0);
     open_ = true;
     rebuildView();
 }
@@ -212,30 +123,40 @@ bool Dataset::moveTo(int p) {
     return true;
 }
 
-CellRef Dataset::ref(const Cell& c) const {
+CellRef Dataset::editedCell(int32_t row, int field) const {
+    auto it = edits_.find(editKey(row, field));
+    if (it == edits_.end()) return row < stored_.rows() ? stored_.cell(row, field) : CellRef();
+    const Value& v = it->second;
     CellRef r;
-    r.type = c.type;
-    if (c.type == Value::Int) r.i = c.i;
-    else if (c.type == Value::Float) r.d = c.d;
-    else if (c.type == Value::Text || c.type == Value::Blob) r.s = textOf(c);
+    r.type = v.type();
+    if (v.type() == Value::Int) r.i = v.toInt();
+    else if (v.type() == Value::Float) r.d = v.toDouble();
+    else if (v.type() == Value::Text || v.type() == Value::Blob) r.s = v.rawText();
     return r;
 }
 
-CellRef Dataset::cell(int position, int field) const { return ref(at(view_[position], field)); }
-
-Value Dataset::toValue(const Cell& c) const {
+Value Dataset::valueAt(int32_t row, int field) const {
+    CellRef c = cellAt(row, field);
     switch (c.type) {
     case Value::Int: return Value::integer(c.i);
     case Value::Float: return Value::real(c.d);
-    case Value::Text: return Value::text(std::string(textOf(c)));
-    case Value::Blob: return Value::blob(std::string(textOf(c)));
+    case Value::Text: return Value::text(std::string(c.s));
+    case Value::Blob: return Value::blob(std::string(c.s));
     default: return {};
     }
 }
 
+// An edit is kept beside the stored row: a text shared by other rows stays theirs.
+void Dataset::setCell(int32_t row, int field, const Value& v) {
+    edits_[editKey(row, field)] = v;
+    rowFlags_[row] |= kEdited;
+}
+
+CellRef Dataset::cell(int position, int field) const { return cellAt(view_[position], field); }
+
 Value Dataset::value(int position, int field) const {
     if (position < 0 || position >= recordCount() || field < 0 || field >= fieldCount()) return {};
-    return toValue(at(view_[position], field));
+    return valueAt(view_[position], field);
 }
 
 Value Dataset::value(std::string_view name) const {
@@ -482,7 +403,7 @@ bool Dataset::matches(int32_t r, const FilterNode& n) const {
     case FilterNode::Not: return !matches(r, *n.terms[0]);
     default: break;
     }
-    CellRef c = ref(at(r, n.field));
+    CellRef c = cellAt(r, n.field);
     if (c.isNull()) return false;
     if (n.test == FilterNode::Like || n.test == FilterNode::NotLike) {
         bool m = c.type == Value::Text ? likeMatch(c.s, n.pattern) : likeMatch(c.text(), n.pattern);
@@ -502,7 +423,7 @@ void Dataset::rebuildView() {
     view_.clear();
     view_.reserve(rowCount_);
     for (int32_t r = 0; r < rowCount_; ++r) {
-        if (deleted_[r]) continue;
+        if (rowFlags_[r] & kDeleted) continue;
         if (filter_ && !matches(r, *filter_)) continue;
         view_.push_back(r);
     }
@@ -518,7 +439,7 @@ void Dataset::rebuildView() {
             key.off.resize(rowCount_);
             key.len.resize(rowCount_);
             for (int32_t r : view_) {
-                CellRef c = ref(at(r, sortKeys_[k].first));
+                CellRef c = cellAt(r, sortKeys_[k].first);
                 if (c.isNull()) { key.kind[r] = 0; continue; }
                 if (c.type != Value::Text) { key.kind[r] = 1; key.num[r] = c.number(); continue; }
                 key.kind[r] = 2;
@@ -595,7 +516,7 @@ bool Dataset::locate(const std::vector<std::string>& names, const std::vector<Va
     for (size_t p = 0; p < view_.size(); ++p) {
         bool all = true;
         for (size_t k = 0; k < fs.size() && all; ++k) {
-            CellRef c = ref(at(view_[p], fs[k]));
+            CellRef c = cellAt(view_[p], fs[k]);
             const Value& v = values[k];
             if (v.isNull() || c.isNull()) { all = v.isNull() && c.isNull(); continue; }
             if (c.type == Value::Text || v.type() == Value::Text) {
@@ -626,28 +547,12 @@ bool Dataset::gotoBookmark(Bookmark b) {
 
 // ---------- editing ----------
 
-Dataset::Cell Dataset::store(const Value& v) {
-    Cell c = nullCell();
-    c.type = v.type();
-    switch (v.type()) {
-    case Value::Int: c.i = v.toInt(); break;
-    case Value::Float: c.d = v.toDouble(); break;
-    case Value::Text: case Value::Blob:
-        putText(c, v.type(), v.rawText().data(), v.rawText().size());
-        break;
-    default: break;
-    }
-    return c;
-}
-
 void Dataset::append() {
     if (!open_) throw SqlError("Operation is not allowed when the object is closed.", 3704);
     if (readOnly()) throw SqlError("Current Recordset does not support updating.", 3251);
     if (state_ != Browse) post();
-    Cell* c = newRow();
-    for (int f = 0; f < fieldCount(); ++f) c[f] = nullCell();
-    deleted_.push_back(0);
-    view_.push_back(rowCount_ - 1);
+    rowFlags_.push_back(0);
+    view_.push_back(rowCount_++);
     setPos(static_cast<int>(view_.size()) - 1);
     state_ = Insert;
 }
@@ -657,7 +562,13 @@ void Dataset::edit() {
     if (readOnly()) throw SqlError("Current Recordset does not support updating.", 3251);
     if (pos_ < 0) throw SqlError("Either BOF or EOF is True, or the current record has been deleted.", 3021);
     int32_t r = view_[pos_];
-    original_.assign(&at(r, 0), &at(r, 0) + fields_.size());
+    original_.clear();
+    originalEdits_.clear();
+    for (int f = 0; f < fieldCount(); ++f) {
+        original_.push_back(valueAt(r, f));
+        auto it = (rowFlags_[r] & kEdited) ? edits_.find(editKey(r, f)) : edits_.end();
+        originalEdits_.push_back(it == edits_.end() ? std::nullopt : std::optional<Value>(it->second));
+    }
     state_ = Edit;
 }
 
@@ -669,7 +580,7 @@ void Dataset::setValue(int field, const Value& v) {
         if (x.rawText().empty()) x = Value();
         else if (auto c = canonicalDate(x.rawText())) x = Value::text(*c);
     }
-    at(view_[pos_], field) = store(x);
+    setCell(view_[pos_], field, x);
 }
 
 void Dataset::setValue(std::string_view name, const Value& v) {
@@ -721,7 +632,7 @@ void Dataset::post() {
         std::vector<std::pair<int, Value>> written;
         for (int f = 0; f < fieldCount(); ++f) {
             if (fields_[f].readOnly) continue;
-            Value v = toValue(at(r, f));
+            Value v = valueAt(r, f);
             if (v.isNull() && info && info->numbersItsIdentity() && info->primaryKey().size() == 1 &&
                 equalsNoCase(fields_[f].originColumn, info->primaryKey()[0]))
                 v = nextIdentity(handle_, *info, baseSchema_ == "temp");
@@ -736,12 +647,12 @@ void Dataset::post() {
         std::string sql = cols.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
                                        : "INSERT INTO " + table + " (" + cols + ") VALUES (" + marks + ")";
         conn_->runEngine(handle_, sql, vals);
-        for (auto& w : written) at(r, w.first) = store(w.second);
+        for (auto& w : written) setCell(r, w.first, w.second);
         if (info && info->hasIdentity) {
             auto pk = info->primaryKey();
             if (pk.size() == 1)
                 for (int f = 0; f < fieldCount(); ++f)
-                    if (equalsNoCase(fields_[f].originColumn, pk[0])) at(r, f) = store(Value::integer(sqlite3_last_insert_rowid(handle_)));
+                    if (equalsNoCase(fields_[f].originColumn, pk[0])) setCell(r, f, Value::integer(sqlite3_last_insert_rowid(handle_)));
         }
         state_ = Browse;
         return;
@@ -752,7 +663,8 @@ void Dataset::post() {
     std::vector<std::pair<int, Value>> written;
     for (int f = 0; f < fieldCount(); ++f) {
         if (fields_[f].readOnly) continue;
-        Value now = toValue(at(r, f)), before = toValue(original_[f]);
+        Value now = valueAt(r, f);
+        const Value& before = original_[f];
         if (now == before && now.type() == before.type()) continue;
         now = stored(f, now);
         if (!sets.empty()) sets += ", ";
@@ -764,27 +676,31 @@ void Dataset::post() {
     std::string where;
     auto key = keyColumns();
     for (int f = 0; f < fieldCount(); ++f) {
-        if (fields_[f].readOnly || original_[f].type == Value::Blob) continue;
+        if (fields_[f].readOnly || original_[f].type() == Value::Blob) continue;
         if (!key.empty() && std::none_of(key.begin(), key.end(), [&](const std::string& k) { return equalsNoCase(k, fields_[f].originColumn); })) continue;
         if (!where.empty()) where += " AND ";
         where += engineIdent(fields_[f].originColumn) + " IS ?";
-        vals.push_back(toValue(original_[f]));
+        vals.push_back(original_[f]);
     }
     int64_t n = conn_->runEngine(handle_, "UPDATE " + table + " SET " + sets + " WHERE " + where, vals);
     if (n != 1) throw SqlError("Row cannot be located for updating. Some values may have been changed since it was last read.", -2147217864);
-    for (auto& w : written) at(r, w.first) = store(w.second);
+    for (auto& w : written) setCell(r, w.first, w.second);
     state_ = Browse;
 }
 
 void Dataset::cancel() {
     if (state_ == Insert) {
         int32_t r = view_[pos_];
-        deleted_[r] = 1;
+        rowFlags_[r] |= kDeleted;
+        for (int f = 0; f < fieldCount(); ++f) edits_.erase(editKey(r, f));
         view_.erase(view_.begin() + pos_);
         setPos(pos_);
     } else if (state_ == Edit) {
         int32_t r = view_[pos_];
-        std::copy(original_.begin(), original_.end(), &at(r, 0));
+        for (int f = 0; f < fieldCount(); ++f) {
+            if (originalEdits_[f]) edits_[editKey(r, f)] = *originalEdits_[f];
+            else edits_.erase(editKey(r, f));
+        }
     }
     state_ = Browse;
 }
@@ -796,7 +712,7 @@ void Dataset::remove() {
     if (state_ == Edit) cancel();
     int32_t r = view_[pos_];
     if (clientOnly_) {
-        deleted_[r] = 1;
+        rowFlags_[r] |= kDeleted;
         view_.erase(view_.begin() + pos_);
         setPos(pos_);
         return;
@@ -806,15 +722,15 @@ void Dataset::remove() {
     std::vector<Value> vals;
     auto key = keyColumns();
     for (int f = 0; f < fieldCount(); ++f) {
-        if (fields_[f].readOnly || at(r, f).type == Value::Blob) continue;
+        if (fields_[f].readOnly || cellAt(r, f).type == Value::Blob) continue;
         if (!key.empty() && std::none_of(key.begin(), key.end(), [&](const std::string& k) { return equalsNoCase(k, fields_[f].originColumn); })) continue;
         if (!where.empty()) where += " AND ";
         where += engineIdent(fields_[f].originColumn) + " IS ?";
-        vals.push_back(toValue(at(r, f)));
+        vals.push_back(valueAt(r, f));
     }
     int64_t n = conn_->runEngine(handle_, "DELETE FROM " + table + " WHERE " + where, vals);
     if (n != 1) throw SqlError("Row cannot be located for updating. Some values may have been changed since it was last read.", -2147217864);
-    deleted_[r] = 1;
+    rowFlags_[r] |= kDeleted;
     view_.erase(view_.begin() + pos_);
     setPos(pos_);
 }

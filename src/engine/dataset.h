@@ -1,12 +1,15 @@
 #pragma once
 // The client-side dataset: rows of a result held in memory, with navigation, client filter and
 // sort, locate, bookmarks, and editing written back to the table the rows came from.
+#include "engine/columnstore.h"
 #include "engine/connection.h"
 #include "engine/value.h"
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -16,17 +19,6 @@ struct Field {
     SqlType type;
     std::string originColumn;   // column of the base table, empty when computed or from another table
     bool readOnly = true;
-};
-
-// A light view of one cell, valid until the dataset changes.
-struct CellRef {
-    Value::Type type = Value::Null;
-    int64_t i = 0;
-    double d = 0;
-    std::string_view s;
-    bool isNull() const { return type == Value::Null; }
-    double number() const;
-    std::string text() const;   // numbers without needless trailing zeros
 };
 
 class Dataset {
@@ -94,61 +86,29 @@ public:
 
 private:
     friend class DatasetLoader;
-    // 16 bytes a cell; texts live in 4 MiB blocks so that loading never moves what it has read
-    // (trivial, so that new chunks are not written twice; loading sets every cell it makes)
-    struct Cell {
-        Value::Type type;
-        uint16_t block;
-        uint32_t len;
-        union { int64_t i; double d; uint64_t off; };
-    };
-    static Cell nullCell() { Cell c; c.type = Value::Null; c.block = 0; c.len = 0; c.i = 0; return c; }
-    // Rows live in chunks that double in size: chunk k holds kFirstRows << k rows.
-    static constexpr int32_t kFirstRows = 1024;
-    static int chunkOf(int32_t row, int32_t& offset) {
-        uint32_t q = static_cast<uint32_t>(row) / kFirstRows + 1;
-        int k = 31 - __builtin_clz(q);
-        offset = row - kFirstRows * ((1 << k) - 1);
-        return k;
+    CellRef cellAt(int32_t row, int field) const {
+        if (rowFlags_[row] & kEdited) return editedCell(row, field);
+        return row < stored_.rows() ? stored_.cell(row, field) : CellRef();
     }
-    Cell& at(int32_t row, int field) {
-        int32_t off;
-        int k = chunkOf(row, off);
-        return chunks_[k][static_cast<size_t>(off) * fields_.size() + field];
-    }
-    const Cell& at(int32_t row, int field) const { return const_cast<Dataset*>(this)->at(row, field); }
-    Cell* newRow();
-    std::string_view textOf(const Cell& c) const { return std::string_view(blocks_[c.block].data + c.off, c.len); }
-    void putText(Cell& c, Value::Type t, const char* data, size_t len);
-    CellRef ref(const Cell& c) const;
-    Cell store(const Value& v);
-    Value toValue(const Cell& c) const;
+    CellRef editedCell(int32_t row, int field) const;
+    Value valueAt(int32_t row, int field) const;
+    void setCell(int32_t row, int field, const Value& v);
+    uint64_t editKey(int32_t row, int field) const { return static_cast<uint64_t>(row) * fields_.size() + static_cast<uint64_t>(field); }
     void rebuildView();
     void setPos(int p);
     std::vector<std::string> keyColumns() const;
-    std::vector<Value> rowValues(int32_t row, const std::vector<int>& fields, bool original) const;
 
     Connection* conn_ = nullptr;
     sqlite3* handle_ = nullptr;
     bool open_ = false, readOnly_ = false, clientOnly_ = false;
     std::string baseTable_, baseSchema_;
     std::vector<Field> fields_;
-    // Memory of rows and texts, taken in large pieces that the kernel may back with huge pages:
-    // loading a large result then costs few page faults.
-    struct Buffer {
-        char* data = nullptr;
-        size_t size = 0, capacity = 0;
-        bool mapped = false;
-        explicit Buffer(size_t bytes);
-        Buffer(Buffer&& o) noexcept : data(o.data), size(o.size), capacity(o.capacity), mapped(o.mapped) { o.data = nullptr; }
-        Buffer(const Buffer&) = delete;
-        ~Buffer();
-    };
-    std::vector<Cell*> chunks_;
-    std::vector<Buffer> chunkMemory_;
-    std::vector<Buffer> blocks_;
-    int32_t rowCount_ = 0;
-    std::vector<char> deleted_;
+    // The rows as read, column by column; rows appended and cells set since live beside them.
+    ColumnStore stored_;
+    std::unordered_map<uint64_t, Value> edits_;   // by editKey; a row past the stored ones is null but for its edits
+    enum : uint8_t { kDeleted = 1, kEdited = 2 };
+    std::vector<uint8_t> rowFlags_;
+    int32_t rowCount_ = 0;   // stored and appended
     std::vector<int32_t> view_;
     int pos_ = -1;
     bool eof_ = true, bof_ = true;
@@ -158,7 +118,8 @@ private:
     std::shared_ptr<FilterNode> filter_;
     std::vector<std::pair<int, bool>> sortKeys_;
     State state_ = Browse;
-    std::vector<Cell> original_;   // the row as it was before Edit
+    std::vector<Value> original_;                  // the row as it was before Edit
+    std::vector<std::optional<Value>> originalEdits_;   // and its edits then
 };
 
 } // namespace engine

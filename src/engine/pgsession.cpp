@@ -115,34 +115,55 @@ std::string PgResult::command() const {
     return c ? c : "";
 }
 
-Value PgResult::value(int row, int col) const {
-    if (isNull(row, col)) return Value::null();
+CellRef PgResult::cell(int row, int col, std::string& scratch) const {
+    CellRef c;
+    if (isNull(row, col)) return c;
     const char* s = raw(row, col);
+    size_t n = static_cast<size_t>(length(row, col));
     switch (PQftype(r_, col)) {
-    case kBool: return Value::integer(s[0] == 't' ? 1 : 0);
-    case kInt2: case kInt4: case kInt8: return Value::integer(std::strtoll(s, nullptr, 10));
-    case kFloat4: case kFloat8: return Value::real(std::strtod(s, nullptr));
+    case kBool: c.type = Value::Int; c.i = s[0] == 't' ? 1 : 0; break;
+    case kInt2: case kInt4: case kInt8: c.type = Value::Int; c.i = std::strtoll(s, nullptr, 10); break;
+    case kFloat4: case kFloat8: c.type = Value::Float; c.d = std::strtod(s, nullptr); break;
     case kNumeric: {
         // a whole number is an integer, as the embedded engine stores it
-        std::string_view t(s);
+        std::string_view t(s, n);
         auto dot = t.find('.');
         std::string_view whole = t.substr(0, dot);
         bool integral = dot == std::string_view::npos || t.find_first_not_of('0', dot + 1) == std::string_view::npos;
-        if (integral && whole.size() <= 18) return Value::integer(std::strtoll(std::string(whole).c_str(), nullptr, 10));
-        return Value::real(std::strtod(s, nullptr));
+        if (integral && whole.size() <= 18) { c.type = Value::Int; c.i = std::strtoll(s, nullptr, 10); }
+        else { c.type = Value::Float; c.d = std::strtod(s, nullptr); }
+        break;
     }
     case kTimestamp: case kTimestampTz: case kDate: {
-        auto c = canonicalDate(std::string_view(s, std::min<size_t>(std::strlen(s), 23)));
-        return Value::text(c ? *c : std::string(s));
+        auto d = canonicalDate(std::string_view(s, std::min<size_t>(n, 23)));
+        c.type = Value::Text;
+        if (d) { scratch = std::move(*d); c.s = scratch; }
+        else c.s = std::string_view(s, n);
+        break;
     }
     case kBytea: {
-        size_t n = 0;
-        unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &n);
-        Value v = Value::blob(std::string(reinterpret_cast<char*>(b), n));
+        size_t len = 0;
+        unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &len);
+        scratch.assign(reinterpret_cast<char*>(b), len);
         PQfreemem(b);
-        return v;
+        c.type = Value::Blob;
+        c.s = scratch;
+        break;
     }
-    default: return Value::text(std::string(s, static_cast<size_t>(length(row, col))));
+    default: c.type = Value::Text; c.s = std::string_view(s, n); break;
+    }
+    return c;
+}
+
+Value PgResult::value(int row, int col) const {
+    std::string scratch;
+    CellRef c = cell(row, col, scratch);
+    switch (c.type) {
+    case Value::Int: return Value::integer(c.i);
+    case Value::Float: return Value::real(c.d);
+    case Value::Text: return Value::text(std::string(c.s));
+    case Value::Blob: return Value::blob(std::string(c.s));
+    default: return Value::null();
     }
 }
 

@@ -49,6 +49,8 @@ public:
     int length(int row, int col) const;
     // the value of a field as the embedded engine holds it (numbers, canonical dates, texts, bytes)
     Value value(int row, int col) const;
+    // the same as a light view; scratch holds the text when it is converted (dates, bytes)
+    CellRef cell(int row, int col, std::string& scratch) const;
     int64_t affected() const;
     std::string command() const;   // the command tag: "INSERT 0 1", "ROLLBACK", …
 private:

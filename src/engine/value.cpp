@@ -383,4 +383,22 @@ std::string nowText() {
     return buf;
 }
 
+double CellRef::number() const {
+    switch (type) {
+    case Value::Int: return static_cast<double>(i);
+    case Value::Float: return d;
+    case Value::Text: return std::strtod(std::string(s).c_str(), nullptr);
+    default: return 0;
+    }
+}
+
+std::string CellRef::text() const {
+    switch (type) {
+    case Value::Int: return std::to_string(i);
+    case Value::Float: return formatNumber(d);
+    case Value::Text: case Value::Blob: return std::string(s);
+    default: return {};
+    }
+}
+
 } // namespace engine

@@ -49,6 +49,17 @@ private:
     std::string s_;
 };
 
+// A light view of one cell, valid until what holds the cell changes.
+struct CellRef {
+    Value::Type type = Value::Null;
+    int64_t i = 0;
+    double d = 0;
+    std::string_view s;
+    bool isNull() const { return type == Value::Null; }
+    double number() const;
+    std::string text() const;   // numbers without needless trailing zeros
+};
+
 // Shortest decimal text of a double that reads back the same (at most 15 significant digits).
 std::string formatNumber(double v);
 

@@ -2,6 +2,7 @@
 #include "support/testserver.h"
 #include "engine/errors.h"
 #include <gtest/gtest.h>
+#include <functional>
 
 using testsupport::Fixture;
 using testsupport::rows;
@@ -160,6 +161,99 @@ TEST(DatasetTypes, FieldsKnowTheirTypes) {
     EXPECT_EQ(d.field(4).type.kind, engine::SqlType::Text);
     EXPECT_EQ(d.field(5).type.kind, engine::SqlType::Decimal);
     EXPECT_EQ(d.field(6).type.kind, engine::SqlType::Int);
+}
+
+// Rows are held column by column: nulls anywhere in a column, whole numbers that outgrow the width
+// the column began with, decimals mixed with whole numbers, texts repeated and unique, and a column
+// whose values change type all come back as they were read.
+TEST(DatasetStorage, EveryCellComesBackAsRead) {
+    Fixture fx("create table v (id int primary key, n bigint, q decimal(18,4), t varchar(20), d datetime)");
+    struct Cell { engine::Value::Type type; int64_t i; double d; std::string s; };
+    auto num = [](int64_t i) { return Cell{engine::Value::Int, i, 0, {}}; };
+    auto real = [](double d) { return Cell{engine::Value::Float, 0, d, {}}; };
+    auto text = [](std::string s) { return Cell{engine::Value::Text, 0, 0, std::move(s)}; };
+    const Cell null{engine::Value::Null, 0, 0, {}};
+    const char* texts[] = {"甲", "", "乙丙"};
+    std::vector<std::vector<Cell>> want;
+    for (int i = 0; i < 200; ++i) {
+        // n: 1, 2, 4 then 8 bytes wide; q: null first, whole and fractional; t: repeated, then unique; d: null for 100 rows
+        int64_t n = i < 50 ? i : i < 100 ? 1000 + i : i < 150 ? 100000 + i : 5000000000LL + i;
+        Cell cn = i % 7 == 3 ? null : num(n);
+        Cell cq = i % 5 == 0 ? null : i % 2 ? real(i + 0.25) : num(i);
+        Cell ct = i % 3 == 0 ? null : i > 180 ? text("u" + std::to_string(i)) : text(texts[i % 3]);
+        Cell cd = i < 100 ? null : text("2025-01-02");
+        want.push_back({num(i), cn, cq, ct, cd});
+        auto value = [](const Cell& c) {
+            switch (c.type) {
+            case engine::Value::Int: return engine::Value::integer(c.i);
+            case engine::Value::Float: return engine::Value::real(c.d);
+            case engine::Value::Text: return engine::Value::text(c.s);
+            default: return engine::Value();
+            }
+        };
+        fx.conn.execute("insert into v values (:id, :n, :q, :t, :d)",
+                        {{"id", value(want.back()[0])}, {"n", value(cn)}, {"q", value(cq)}, {"t", value(ct)}, {"d", value(cd)}});
+    }
+    engine::Dataset d;
+    d.open(fx.conn, "select * from v order by id");
+    ASSERT_EQ(d.recordCount(), 200);
+    for (int r = 0; r < 200; ++r)
+        for (int f = 0; f < 5; ++f) {
+            const Cell& w = want[r][f];
+            engine::CellRef c = d.cell(r, f);
+            ASSERT_EQ(c.type, w.type) << "row " << r << " field " << f;
+            if (w.type == engine::Value::Int) EXPECT_EQ(c.i, w.i) << "row " << r << " field " << f;
+            if (w.type == engine::Value::Float) EXPECT_EQ(c.d, w.d) << "row " << r << " field " << f;
+            if (w.type == engine::Value::Text) EXPECT_EQ(c.s, w.s) << "row " << r << " field " << f;
+        }
+    // a whole number beyond a double's exact range after decimals, and texts after numbers
+    d.open(fx.conn, "select case when id = 1 then 2.5 when id = 2 then 9007199254740993 else null end as x from v where id < 4 order by id");
+    EXPECT_EQ(d.value(0, 0).type(), engine::Value::Null);
+    EXPECT_EQ(d.value(1, 0).toDouble(), 2.5);
+    EXPECT_EQ(d.value(2, 0).type(), engine::Value::Int);
+    EXPECT_EQ(d.value(2, 0).toInt(), 9007199254740993LL);
+    if (!fx.conn.onServer()) {   // the server types a CASE once; the embedded engine lets a column mix types
+        d.open(fx.conn, "select case when id < 2 then id else t end as x from v where id < 4 order by id");
+        EXPECT_EQ(rows(fx.conn, "select case when id < 2 then id else t end as x from v where id < 4 order by id"), (V{"0", "1", "乙丙", "NULL"}));
+        EXPECT_EQ(d.cell(1, 0).type, engine::Value::Int);
+        EXPECT_EQ(d.cell(2, 0).type, engine::Value::Text);
+    }
+}
+
+// Edits live beside the stored columns: a text shared by several rows changes in the row edited only,
+// cancel brings back what was there (an earlier edit included), appended rows read back, and sort,
+// filter and locate see the edited values.
+TEST(DatasetStorage, EditsLiveBesideTheStoredRows) {
+    Fixture fx(kSchema);
+    fx.conn.execute("update item set wp_mc = '轴承' where id < 4");
+    engine::Dataset d;
+    d.open(fx.conn, "select * from item order by id");
+    struct Step { const char* what; std::function<void()> act; const char* field; V want; } steps[] = {
+        {"edit one of a shared text", [&] { d.moveTo(1); d.setValue("wp_mc", engine::Value::text("新名")); d.post(); }, "wp_mc",
+         {"轴承", "新名", "轴承", "NULL"}},
+        {"edit again, then cancel", [&] { d.moveTo(1); d.setValue("wp_mc", engine::Value::text("再改")); d.cancel(); }, "wp_mc",
+         {"轴承", "新名", "轴承", "NULL"}},
+        {"cancel a first edit", [&] { d.moveTo(0); d.setValue("qty", engine::Value::real(7.5)); d.cancel(); }, "qty", {"10", "0", "2.5", "-1"}},
+        {"null over a value, a value over null", [&] {
+             d.moveTo(2); d.setValue("djrq", engine::Value()); d.post();
+             d.moveTo(3); d.setValue("djrq", engine::Value::text("2025-4-1")); d.post(); }, "djrq",
+         {"2025-01-05", "2025-02-01", "NULL", "2025-04-01"}},
+        {"append", [&] { d.append(); d.setValue("id", engine::Value::integer(5)); d.setValue("qty", engine::Value::integer(3)); d.post(); }, "qty",
+         {"10", "0", "2.5", "-1", "3"}},
+        {"appended row: unset fields are null", [] {}, "wp_no", {"AB-1", "ab-2", "C-3", "D-4", "NULL"}},
+        {"append, then cancel", [&] { d.append(); d.setValue("id", engine::Value::integer(6)); d.cancel(); }, "id", {"1", "2", "3", "4", "5"}},
+        {"sort sees edits", [&] { d.setSort("wp_mc ASC"); }, "id", {"4", "5", "2", "1", "3"}},
+        {"filter sees edits", [&] { d.setSort(""); d.setFilter("wp_mc = '轴承'"); }, "id", {"1", "3"}},
+        {"remove", [&] { d.setFilter(""); d.locate({"id"}, {engine::Value::integer(3)}); d.remove(); }, "id", {"1", "2", "4", "5"}},
+    };
+    for (auto& s : steps) {
+        s.act();
+        EXPECT_EQ(column(d, s.field), s.want) << s.what;
+    }
+    EXPECT_TRUE(d.locate({"wp_mc"}, {engine::Value::text("新名")}));
+    EXPECT_EQ(d.value("id").toInt(), 2);
+    EXPECT_EQ(rows(fx.conn, "select id, wp_mc, djrq, qty from item order by id"),
+              (V{"1|轴承|2025-01-05|10", "2|新名|2025-02-01|0", "4|NULL|2025-04-01|-1", "5|NULL|NULL|3"}));
 }
 
 } // namespace

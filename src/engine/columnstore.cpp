@@ -1,0 +1,427 @@
+#include "engine/columnstore.h"
+#include "engine/errors.h"
+#include <sqlite3.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+
+namespace engine {
+
+// ---------- memory ----------
+
+namespace {
+constexpr size_t kMapFrom = size_t(256) << 10;   // pieces from this size are mapped
+constexpr size_t kPage = 4096;
+}
+
+GrowBuffer::~GrowBuffer() { clear(); }
+
+GrowBuffer::GrowBuffer(GrowBuffer&& o) noexcept : data_(o.data_), size_(o.size_), cap_(o.cap_), mapped_(o.mapped_) {
+    o.data_ = nullptr;
+    o.size_ = o.cap_ = 0;
+    o.mapped_ = false;
+}
+
+GrowBuffer& GrowBuffer::operator=(GrowBuffer&& o) noexcept {
+    if (this != &o) {
+        clear();
+        std::swap(data_, o.data_);
+        std::swap(size_, o.size_);
+        std::swap(cap_, o.cap_);
+        std::swap(mapped_, o.mapped_);
+    }
+    return *this;
+}
+
+void GrowBuffer::clear() {
+    if (data_) {
+        if (mapped_) munmap(data_, cap_);
+        else std::free(data_);
+    }
+    data_ = nullptr;
+    size_ = cap_ = 0;
+    mapped_ = false;
+}
+
+void GrowBuffer::reserve(size_t n) {
+    size_t cap = std::max({n, cap_ * 2, size_t(64)});
+    if (cap < kMapFrom) {
+        void* p = std::realloc(data_, cap);
+        if (!p) throw std::bad_alloc();
+        data_ = static_cast<char*>(p);
+        cap_ = cap;
+        return;
+    }
+    cap = (cap + kPage - 1) / kPage * kPage;
+    void* p;
+    if (mapped_) {
+        p = mremap(data_, cap_, cap, MREMAP_MAYMOVE);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+    } else {
+        p = mmap(nullptr, cap, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        if (size_) std::memcpy(p, data_, size_);
+        std::free(data_);
+        mapped_ = true;
+    }
+    data_ = static_cast<char*>(p);
+    cap_ = cap;
+}
+
+void GrowBuffer::resizeZeroed(size_t n) {
+    if (n <= size_) { size_ = n; return; }
+    size_t old = size_;
+    extend(n - old);
+    std::memset(data_ + old, 0, n - old);
+}
+
+// ---------- shared texts ----------
+
+namespace {
+
+uint32_t hashText(const char* s, size_t n) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    while (n >= 8) {
+        uint64_t w;
+        std::memcpy(&w, s, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+        s += 8;
+        n -= 8;
+    }
+    uint64_t w = 0;
+    std::memcpy(&w, s, n);
+    h = (h ^ w) * 0x94D049BB133111EBull;
+    h ^= h >> 32;
+    return static_cast<uint32_t>(h);
+}
+
+} // namespace
+
+uint32_t ColumnStore::Texts::store(const char* s, size_t n) {
+    size_t at = bytes.size();
+    if (at + n + 10 > UINT32_MAX) throw SqlError("The texts of a result column exceed what a result can hold.", 701);
+    unsigned char len[10];
+    size_t k = 0;
+    size_t v = n;
+    do {
+        len[k++] = static_cast<unsigned char>((v & 0x7F) | (v >= 0x80 ? 0x80 : 0));
+        v >>= 7;
+    } while (v);
+    char* p = bytes.extend(k + n);
+    std::memcpy(p, len, k);
+    if (n) std::memcpy(p + k, s, n);
+    return static_cast<uint32_t>(at);
+}
+
+void ColumnStore::Texts::grow() {
+    std::vector<uint64_t> next(table.empty() ? 16 : table.size() * 2, 0);
+    size_t mask = next.size() - 1;
+    for (uint64_t e : table) {
+        if (!e) continue;
+        size_t i = (e >> 32) & mask;
+        while (next[i]) i = (i + 1) & mask;
+        next[i] = e;
+    }
+    table.swap(next);
+}
+
+uint32_t ColumnStore::Texts::add(const char* s, size_t n) {
+    if (n == lastLen && last != UINT32_MAX && std::memcmp(bytes.data() + lastAt, s, n) == 0) return last;
+    uint32_t ref = find(s, n);
+    last = ref;
+    lastLen = static_cast<uint32_t>(n);
+    lastAt = static_cast<uint32_t>(at(ref).data() - bytes.data());
+    return ref;
+}
+
+uint32_t ColumnStore::Texts::find(const char* s, size_t n) {
+    if (!sharing) return store(s, n);
+    if (table.empty()) grow();
+    uint32_t h = hashText(s, n);
+    size_t mask = table.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+        uint64_t e = table[i];
+        if (!e) {
+            uint32_t ref = store(s, n);
+            table[i] = (static_cast<uint64_t>(h) << 32) | (static_cast<uint64_t>(ref) + 1);
+            if (++used * 2 > table.size()) grow();
+            return ref;
+        }
+        if (static_cast<uint32_t>(e >> 32) == h) {
+            uint32_t ref = static_cast<uint32_t>((e & 0xFFFFFFFFull) - 1);
+            std::string_view t = at(ref);
+            if (t.size() == n && std::memcmp(t.data(), s, n) == 0) return ref;
+        }
+    }
+}
+
+// ---------- columns ----------
+
+namespace {
+
+uint8_t widthOf(int64_t v) {
+    if (v == static_cast<int8_t>(v)) return 1;
+    if (v == static_cast<int16_t>(v)) return 2;
+    if (v == static_cast<int32_t>(v)) return 4;
+    return 8;
+}
+
+constexpr int64_t kExactInDouble = int64_t(1) << 53;
+
+void writePacked(char* p, uint8_t width, int64_t v) {
+    switch (width) {
+    case 1: *p = static_cast<char>(static_cast<int8_t>(v)); break;
+    case 2: { int16_t x = static_cast<int16_t>(v); std::memcpy(p, &x, 2); break; }
+    case 4: { int32_t x = static_cast<int32_t>(v); std::memcpy(p, &x, 4); break; }
+    default: std::memcpy(p, &v, 8); break;
+    }
+}
+
+uint64_t bitsOf(double d) { uint64_t b; std::memcpy(&b, &d, 8); return b; }
+double doubleOf(uint64_t b) { double d; std::memcpy(&d, &b, 8); return d; }
+
+} // namespace
+
+void ColumnStore::reset(int columns) {
+    columns_.clear();
+    columns_.resize(static_cast<size_t>(std::max(columns, 0)));
+    rows_ = 0;
+}
+
+void ColumnStore::setBits(GrowBuffer& words, int32_t from, int32_t to) {
+    if (from >= to) return;
+    size_t need = (static_cast<size_t>(to) + 63) / 64 * 8;
+    if (words.size() < need) words.resizeZeroed(need);
+    uint64_t* w = reinterpret_cast<uint64_t*>(words.data());
+    for (int32_t r = from; r < to; ++r) w[r >> 6] |= uint64_t(1) << (r & 63);
+}
+
+int64_t ColumnStore::packed(const Column& c, int32_t row) {
+    const char* p = c.data.data() + static_cast<size_t>(row) * c.width;
+    switch (c.width) {
+    case 1: return static_cast<int8_t>(*p);
+    case 2: { int16_t v; std::memcpy(&v, p, 2); return v; }
+    case 4: { int32_t v; std::memcpy(&v, p, 4); return v; }
+    default: { int64_t v; std::memcpy(&v, p, 8); return v; }
+    }
+}
+
+void ColumnStore::putPacked(Column& c, int64_t v) {
+    uint8_t w = widthOf(v);
+    if (w > c.width) widen(c, w);
+    writePacked(c.data.extend(c.width), c.width, v);
+    ++c.count;
+}
+
+// Rows without a value so far (nulls) are given their place, so that the value of row lands at row.
+void ColumnStore::padTo(Column& c, int32_t row) {
+    if (c.count >= row) return;
+    size_t each = c.kind == Column::Int || c.kind == Column::Text ? c.width : 8;
+    c.data.resizeZeroed(static_cast<size_t>(row) * each);
+    if (c.kind == Column::Mixed) c.tags.resizeZeroed(static_cast<size_t>(row));   // zero: Value::Null
+    setBits(c.nulls, c.count, row);
+    c.count = row;
+}
+
+void ColumnStore::widen(Column& c, uint8_t width) {
+    GrowBuffer next;
+    char* p = next.extend(static_cast<size_t>(c.count) * width);
+    for (int32_t r = 0; r < c.count; ++r, p += width) writePacked(p, width, packed(c, r));
+    c.data = std::move(next);
+    c.width = width;
+}
+
+// Whole numbers become decimals when the column turns out to hold both; the whole ones stay marked.
+void ColumnStore::toReal(Column& c) {
+    for (int32_t r = 0; r < c.count; ++r)
+        if (!bit(c.nulls, r)) {
+            int64_t v = packed(c, r);
+            if (v > kExactInDouble || v < -kExactInDouble) { toMixed(c); return; }
+        }
+    GrowBuffer next;
+    double* p = reinterpret_cast<double*>(next.extend(static_cast<size_t>(c.count) * 8));
+    for (int32_t r = 0; r < c.count; ++r) p[r] = static_cast<double>(packed(c, r));
+    c.data = std::move(next);
+    setBits(c.ints, 0, c.count);
+    c.kind = Column::Real;
+}
+
+// A column of values of several types keeps a type and eight bytes for every row.
+void ColumnStore::toMixed(Column& c) {
+    GrowBuffer slots, tags;
+    uint64_t* s = reinterpret_cast<uint64_t*>(slots.extend(static_cast<size_t>(c.count) * 8));
+    char* t = tags.extend(static_cast<size_t>(c.count));
+    for (int32_t r = 0; r < c.count; ++r) {
+        if (bit(c.nulls, r)) { t[r] = Value::Null; s[r] = 0; continue; }
+        switch (c.kind) {
+        case Column::Int: t[r] = Value::Int; s[r] = static_cast<uint64_t>(packed(c, r)); break;
+        case Column::Real: {
+            double d = reinterpret_cast<const double*>(c.data.data())[r];
+            if (bit(c.ints, r)) { t[r] = Value::Int; s[r] = static_cast<uint64_t>(static_cast<int64_t>(d)); }
+            else { t[r] = Value::Float; s[r] = bitsOf(d); }
+            break;
+        }
+        case Column::Text: t[r] = c.textType; s[r] = static_cast<uint64_t>(packed(c, r)); break;
+        default: t[r] = Value::Null; s[r] = 0; break;
+        }
+    }
+    c.data = std::move(slots);
+    c.tags = std::move(tags);
+    c.ints.clear();
+    c.kind = Column::Mixed;
+    c.width = 8;
+}
+
+void ColumnStore::putSlot(Column& c, Value::Type t, uint64_t bits) {
+    std::memcpy(c.data.extend(8), &bits, 8);
+    *c.tags.extend(1) = static_cast<char>(t);
+    ++c.count;
+}
+
+void ColumnStore::putInt(Column& c, int32_t row, int64_t v) {
+    switch (c.kind) {
+    case Column::None: c.kind = Column::Int; c.width = 1; break;
+    case Column::Int: break;
+    case Column::Real:
+        if (v > kExactInDouble || v < -kExactInDouble) toMixed(c);
+        break;
+    case Column::Text: toMixed(c); break;
+    case Column::Mixed: break;
+    }
+    padTo(c, row);
+    switch (c.kind) {
+    case Column::Int: putPacked(c, v); break;
+    case Column::Real: {
+        double d = static_cast<double>(v);
+        std::memcpy(c.data.extend(8), &d, 8);
+        setBits(c.ints, row, row + 1);
+        ++c.count;
+        break;
+    }
+    default: putSlot(c, Value::Int, static_cast<uint64_t>(v)); break;
+    }
+}
+
+void ColumnStore::putReal(Column& c, int32_t row, double v) {
+    switch (c.kind) {
+    case Column::None: c.kind = Column::Real; break;
+    case Column::Int: toReal(c); break;
+    case Column::Text: toMixed(c); break;
+    default: break;
+    }
+    padTo(c, row);
+    if (c.kind == Column::Real) {
+        std::memcpy(c.data.extend(8), &v, 8);
+        ++c.count;
+    } else {
+        putSlot(c, Value::Float, bitsOf(v));
+    }
+}
+
+void ColumnStore::putText(Column& c, int32_t row, Value::Type t, const char* s, size_t n) {
+    if (c.kind == Column::None) { c.kind = Column::Text; c.width = 1; c.textType = t; }
+    else if (c.kind != Column::Mixed && (c.kind != Column::Text || c.textType != t)) toMixed(c);
+    padTo(c, row);
+    uint32_t ref = c.texts.add(s, n);
+    if (c.kind == Column::Text) putPacked(c, ref);
+    else putSlot(c, t, ref);
+}
+
+void ColumnStore::appendRow(sqlite3_stmt* st) {
+    int32_t row = rows_;
+    int n = static_cast<int>(columns_.size());
+    for (int i = 0; i < n; ++i) {
+        Column& c = columns_[i];
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: {
+            int64_t v = sqlite3_column_int64(st, i);
+            // the common case inline: a column of whole numbers that are as wide as before
+            if (c.kind == Column::Int && c.count == row && c.width >= widthOf(v)) {
+                writePacked(c.data.extend(c.width), c.width, v);
+                ++c.count;
+            } else {
+                putInt(c, row, v);
+            }
+            break;
+        }
+        case SQLITE_FLOAT: {
+            double v = sqlite3_column_double(st, i);
+            if (c.kind == Column::Real && c.count == row) {
+                std::memcpy(c.data.extend(8), &v, 8);
+                ++c.count;
+            } else {
+                putReal(c, row, v);
+            }
+            break;
+        }
+        case SQLITE_TEXT: {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            putText(c, row, Value::Text, t, static_cast<size_t>(sqlite3_column_bytes(st, i)));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const char* t = static_cast<const char*>(sqlite3_column_blob(st, i));
+            putText(c, row, Value::Blob, t, static_cast<size_t>(sqlite3_column_bytes(st, i)));
+            break;
+        }
+        default: break;   // null: nothing stored until a value follows
+        }
+    }
+    ++rows_;
+}
+
+void ColumnStore::appendRow(const CellRef* cells) {
+    int32_t row = rows_;
+    int n = static_cast<int>(columns_.size());
+    for (int i = 0; i < n; ++i) {
+        const CellRef& x = cells[i];
+        switch (x.type) {
+        case Value::Int: putInt(columns_[i], row, x.i); break;
+        case Value::Float: putReal(columns_[i], row, x.d); break;
+        case Value::Text: case Value::Blob: putText(columns_[i], row, x.type, x.s.data(), x.s.size()); break;
+        default: break;
+        }
+    }
+    ++rows_;
+}
+
+void ColumnStore::finish() {
+    for (Column& c : columns_) {
+        c.texts.table.clear();
+        c.texts.table.shrink_to_fit();
+        c.texts.sharing = false;
+        c.texts.last = UINT32_MAX;
+    }
+}
+
+CellRef ColumnStore::cell(int32_t row, int column) const {
+    const Column& c = columns_[column];
+    CellRef r;
+    if (row >= c.count || bit(c.nulls, row)) return r;
+    switch (c.kind) {
+    case Column::Int: r.type = Value::Int; r.i = packed(c, row); break;
+    case Column::Real: {
+        double d = reinterpret_cast<const double*>(c.data.data())[row];
+        if (bit(c.ints, row)) { r.type = Value::Int; r.i = static_cast<int64_t>(d); }
+        else { r.type = Value::Float; r.d = d; }
+        break;
+    }
+    case Column::Text: r.type = c.textType; r.s = c.texts.at(static_cast<uint64_t>(packed(c, row))); break;
+    case Column::Mixed: {
+        uint64_t bits;
+        std::memcpy(&bits, c.data.data() + static_cast<size_t>(row) * 8, 8);
+        r.type = static_cast<Value::Type>(c.tags.data()[row]);
+        if (r.type == Value::Int) r.i = static_cast<int64_t>(bits);
+        else if (r.type == Value::Float) r.d = doubleOf(bits);
+        else if (r.type == Value::Text || r.type == Value::Blob) r.s = c.texts.at(bits);
+        break;
+    }
+    default: break;
+    }
+    return r;
+}
+
+} // namespace engine
