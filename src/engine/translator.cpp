@@ -407,6 +407,17 @@ private:
         return schema_.table(equalsNoCase(ts.database, "master") ? "master" : "", ts.name);
     }
 
+    // A column of the statement's only table declared NOT NULL (or part of its key), not hidden by
+    // an alias of the select list: ordering by it never meets a null.
+    bool holdsNoNulls(const Expr& x, const Select& sel, const Scope* sc) const {
+        if (x.kind != Expr::Column || !sc || sc->sources.size() != 1 || !sc->sources[0].info) return false;
+        if (!x.qualifier.empty() && !equalsNoCase(x.qualifier, sc->sources[0].alias)) return false;
+        for (const auto& it : sel.cores[0].items)
+            if (it.hasAlias && equalsNoCase(it.alias, x.text)) return false;
+        const ColumnInfo* c = sc->sources[0].info->find(x.text);
+        return c && (c->notNull || c->pk > 0);
+    }
+
     // ---------- column resolution ----------
     // The source of a column, searching the scope and then its outer scopes (level 0: the scope itself).
     // A qualifier names a source by its exposed name: an aliased table answers to its alias only.
@@ -1148,7 +1159,10 @@ private:
                 bake(*unparenthesised(sel.orderBy[i].expr.get()));   // a number is a position in the select list
                 s += expr(*sel.orderBy[i].expr, os, d);
                 if (sel.orderBy[i].desc) s += " DESC";
-                if (pg_) s += sel.orderBy[i].desc ? " NULLS LAST" : " NULLS FIRST";   // nulls sort lowest, as on the server
+                // nulls sort lowest, as on the server; a column that holds none needs no clause, and
+                // without it the server can walk the column's index either way
+                if (pg_ && !holdsNoNulls(*unparenthesised(sel.orderBy[i].expr.get()), sel, os))
+                    s += sel.orderBy[i].desc ? " NULLS LAST" : " NULLS FIRST";
             }
         }
         if (sel.cores.size() == 1 && sel.cores[0].top) {

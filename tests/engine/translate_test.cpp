@@ -51,6 +51,11 @@ TEST_P(Shapes, ReturnWhatTheServerReturns) {
 
 const Case kCases[] = {
     {"top_and_order", "select top 1 wp_no from JC_WPINFO  order by id desc ", {"C-3"}},
+    // nulls sort lowest, whichever way; a key column (no nulls) and an alias over it order plainly
+    {"nulls_last_descending", "select sub_scph from DBJLSUB order by sub_scph desc, autoid", {"P2", "P1", "P1", "NULL"}},
+    {"nulls_first_ascending", "select wp_gg from JC_WPINFO order by wp_gg", {"NULL", "6204", "G10"}},
+    {"alias_over_a_key_keeps_nulls_lowest", "select wp_gg as id from JC_WPINFO order by id desc", {"G10", "6204", "NULL"}},
+    {"top_by_key_descending", "select top 2 ID from DBJL order by ID desc", {"3", "2"}},
     {"next_key_is_integer", " select isnull(max(id),0)+1 from JC_WPINFO", {"4"}},
     {"next_key_of_empty_table", "select isnull(max(id),0)+1 from SC_RWD where id > 9", {"1"}},
     {"year_month_against_quoted_text",
@@ -177,4 +182,17 @@ TEST(Errors, ComeBackInTheServersWords) {
     EXPECT_EQ(message("create table JC_WPINFO (a int)"), "There is already an object named 'JC_WPINFO' in the database.");
 }
 
+} // namespace
+
+namespace {
+// On the PostgreSQL server an ordering by a column that holds no nulls carries no NULLS clause, so
+// the server walks the key's index backwards for "top 1 … order by id desc".
+TEST(Statements, OrderingByAKeyNeedsNoNullsClause) {
+    Fixture fx(kSchema);
+    if (!fx.conn.onServer()) GTEST_SKIP() << "the embedded server orders nulls lowest by itself";
+    auto sqlOf = [&](const char* tsql) { return fx.conn.translation(tsql)->statements.at(0).sql.at(0); };
+    EXPECT_EQ(sqlOf("select top 1 ID from DBJL order by ID desc").find("NULLS"), std::string::npos);
+    EXPECT_NE(sqlOf("select top 1 ID from DBJL order by djbh desc").find("NULLS LAST"), std::string::npos);
+    EXPECT_NE(sqlOf("select top 1 a.ID from DBJL a join DBJLSUB b on a.ID = b.sub_id order by a.ID desc").find("NULLS LAST"), std::string::npos);
+}
 } // namespace
