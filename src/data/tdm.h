@@ -37,6 +37,8 @@ private:
 // The globals of the running program (null until the data module is created).
 extern TDM* DM;
 extern TKWRTOOL* Tool;
+// The running program's connection to its account set.
+inline engine::Connection* MainConnection() { return &DM->adoc; }
 
 // Compares dotted version numbers part by part ("10.0" > "9.0"; missing parts count as 0): <0, 0, >0.
 int CompareVersions(const QString& a, const QString& b);

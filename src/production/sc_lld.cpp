@@ -22,6 +22,14 @@ int RowBatch::FirstFreeId(engine::Connection* c, const QString& table) {
     return tool.ScalarInt(QStringLiteral(" select isnull(max(id),0)+1 from ") + table);
 }
 
+bool RowBatch::Take(core::TRecord& row) {
+    if (!row.IsNew) return false;
+    row.set(QStringLiteral("ID"), NextId());
+    Add(row.InsertStatement());
+    row.IsNew = 0;
+    return true;
+}
+
 void RowBatch::Run() {
     if (statements_.isEmpty()) return;
     data::TKWRTOOL tool(conn_);
@@ -80,12 +88,7 @@ void TSC_LLD::CheckSave() {
 
 void TSC_LLD::WriteRow() {
     if (Int(QStringLiteral("sub_nf")) == 0) Fail(QStringLiteral("年份为0不能保存"));
-    if (batch_ && IsNew) {
-        set(QStringLiteral("ID"), batch_->NextId());
-        batch_->Add(InsertStatement());
-        IsNew = 0;
-        return;
-    }
+    if (batch_ && batch_->Take(*this)) return;
     TRecord::WriteRow();
 }
 
@@ -140,12 +143,7 @@ void TSC_RKD::CheckSave() {
 
 void TSC_RKD::WriteRow() {
     if (Int(QStringLiteral("sub_nf")) == 0) Fail(QStringLiteral("年份为0不能保存"));
-    if (batch_ && IsNew) {
-        set(QStringLiteral("ID"), batch_->NextId());
-        batch_->Add(InsertStatement());
-        IsNew = 0;
-        return;
-    }
+    if (batch_ && batch_->Take(*this)) return;
     TRecord::WriteRow();
 }
 

@@ -20,6 +20,9 @@ public:
     RowBatch(engine::Connection* c, const QString& table);
     int NextId() { return next_++; }
     void Add(const QString& statement) { statements_.prepend(statement); }
+    // A new row joins the batch with the next ID (its insert collected, the row no longer new);
+    // false for a row already stored, which the caller writes itself.
+    bool Take(core::TRecord& row);
     int Count() const { return static_cast<int>(statements_.size()); }
     // Runs the collected statements (nothing when there are none) and empties the batch.
     void Run();

@@ -35,7 +35,6 @@ namespace production {
 
 namespace {
 
-engine::Connection* conn() { return &data::DM->adoc; }
 const char* kStores = "select ID, CK_MC from JC_CKINFO WHERE ISNULL(CK_TYF,0)<>1 order by ck_no";
 
 QString numberText(double v) { return v == 0 ? QString() : QString::number(v, 'f', 2); }
@@ -219,7 +218,7 @@ void ProcessRowsScreen::addReportData(ui::ReportData& d) {
 // ---------- "部件生产单" ----------
 
 Tfrm_scrwdgx::Tfrm_scrwdgx(int order, int line, bool fromList, int mode, QWidget* parent)
-    : ProcessRowsScreen(std::make_unique<ProcessSheetDocument>(conn()), QStringLiteral("部件生产单"), QStringLiteral("部件生产单"), parent),
+    : ProcessRowsScreen(std::make_unique<ProcessSheetDocument>(data::MainConnection()), QStringLiteral("部件生产单"), QStringLiteral("部件生产单"), parent),
       doc_(static_cast<ProcessSheetDocument*>(&rows())), order_(order), fromList_(fromList) {
     setObjectName(QStringLiteral("Tfrm_scrwdgx"));
     setQuestion(QStringLiteral("部件生产单已修改，是否保存?"));
@@ -412,7 +411,7 @@ void Tfrm_scrwdgx::Refresh() {
 // ---------- "部件加工卡" ----------
 
 Tfrm_bjjgk::Tfrm_bjjgk(int line, int card, QWidget* parent)
-    : ProcessRowsScreen(std::make_unique<ProcessCardDocument>(conn()), QStringLiteral("部件加工卡"), QStringLiteral("部件加工卡打印"), parent),
+    : ProcessRowsScreen(std::make_unique<ProcessCardDocument>(data::MainConnection()), QStringLiteral("部件加工卡"), QStringLiteral("部件加工卡打印"), parent),
       doc_(static_cast<ProcessCardDocument*>(&rows())) {
     setObjectName(QStringLiteral("Tfrm_bjjgk"));
     setQuestion(QStringLiteral("部件加工卡已修改，是否保存?"));

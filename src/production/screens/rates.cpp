@@ -32,7 +32,6 @@ namespace production {
 
 namespace {
 
-engine::Connection* conn() { return &data::DM->adoc; }
 
 const QString kNotLeaf = QStringLiteral("不是下级的不能新增!!!");
 
@@ -76,7 +75,7 @@ Tfrm_dhglA::Tfrm_dhglA(QWidget* parent) : ListScreen(QStringLiteral("定额管�
         int row = grid()->currentRow();
         if (row < 0 || rates_.isEmpty()) return;
         int autoid = data::CellInt(rates_, row, "AUTOID");
-        if (core::SaveInTransaction([&]() { TJC_GXDEINFO r(conn(), autoid); r.Delete(); }, QStringLiteral("保存成功!!!"))) ShowItem(item_);
+        if (core::SaveInTransaction([&]() { TJC_GXDEINFO r(data::MainConnection(), autoid); r.Delete(); }, QStringLiteral("保存成功!!!"))) ShowItem(item_);
     }, QStringLiteral("list-remove"));
     addAction(QStringLiteral("关闭"), [this]() { closeScreen(); }, QStringLiteral("window-close"));
     where_ = new QLabel(QStringLiteral("当前目录："));
@@ -225,7 +224,7 @@ Tfrm_dhdjglA::Tfrm_dhdjglA(int autoid, int item, QWidget* parent) : EditDialog(p
     connect(cancel, &QPushButton::clicked, this, &Tfrm_dhdjglA::reject);
 
     if (autoid_) {
-        TJC_GXDEINFO r(conn(), autoid_);
+        TJC_GXDEINFO r(data::MainConnection(), autoid_);
         setProcess(r.Text(QStringLiteral("GXBH")));
         rate_->setText(QString::fromStdString(engine::formatNumber(r.Float(QStringLiteral("DJJE")))));
         item_ = r.Int(QStringLiteral("WPID"));
@@ -263,7 +262,7 @@ bool Tfrm_dhdjglA::Save() {
         fees.push_back({data::DateOf(fees_.value(r, fees_.fieldIndex("sub_djrq"))), data::CellText(fees_, r, "sub_rybh"), data::CellNumber(fees_, r, "sub_jqgz"),
                         data::CellInt(fees_, r, "sub_zlf") != 0});
     int id = autoid_;
-    if (!core::SaveInTransaction([&]() { id = SaveItemRate(conn(), autoid_, process_->text(), item_, rate, fees); }, QStringLiteral("保存成功")))
+    if (!core::SaveInTransaction([&]() { id = SaveItemRate(data::MainConnection(), autoid_, process_->text(), item_, rate, fees); }, QStringLiteral("保存成功")))
         return false;
     autoid_ = id;
     setModified(false);
@@ -279,7 +278,7 @@ Tfrm_demx::Tfrm_demx(int item, QWidget* parent) : ListScreen(QStringLiteral("定
         int row = grid()->currentRow();
         if (row < 0 || rates_.isEmpty()) return;
         int autoid = data::CellInt(rates_, row, "AUTOID");
-        if (core::SaveInTransaction([&]() { TJC_GXDEINFO r(conn(), autoid); r.Delete(); }, QStringLiteral("删除成功!!!"))) Reopen();
+        if (core::SaveInTransaction([&]() { TJC_GXDEINFO r(data::MainConnection(), autoid); r.Delete(); }, QStringLiteral("删除成功!!!"))) Reopen();
     }, QStringLiteral("list-remove"));
     addAction(QStringLiteral("返回"), [this]() { closeScreen(); }, QStringLiteral("go-previous"));
     grid()->setColumns({Column("GXBH", "工序号", 70), Column("gzmc", "工种名称", 90), Column("gxmc", "工序名称", 120), Column("ljmc", "零件名称", 100),

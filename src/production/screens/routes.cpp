@@ -39,7 +39,6 @@ namespace production {
 
 namespace {
 
-engine::Connection* conn() { return &data::DM->adoc; }
 
 // The steps of routes with their process ("工种名称 -- 工序名称") and the numbers and names of the
 // items issued to and received from them.
@@ -248,7 +247,7 @@ bool Tfrm_gygxinfo::DeleteRoute() {
     int id = currentRoute();
     if (!id) return false;
     if (!core::SaveInTransaction([&]() {
-            TJC_GYINFO r(conn(), id);
+            TJC_GYINFO r(data::MainConnection(), id);
             r.Delete();
         }, QStringLiteral("删除成功")))
         return false;
@@ -260,7 +259,7 @@ void Tfrm_gygxinfo::Import(const QString& file) {
     TKWRTOOL::ShowWait(QStringLiteral("正在导入，请稍候!!!"));
     QString message;
     try {
-        message = ImportRoutes(conn(), data::ReadSpreadsheet(file)).summary();
+        message = ImportRoutes(data::MainConnection(), data::ReadSpreadsheet(file)).summary();
     } catch (const std::exception& e) {
         message = data::MessageOf(e);
     }
@@ -275,7 +274,7 @@ bool Tfrm_gygxinfo::SaveStep(int row) {
     saving_ = true;
     int id = data::CellInt(steps_, row, "ID"), xh = 0;
     bool ok = core::SaveInTransaction([&]() {
-        TJC_GXGY s(conn());
+        TJC_GXGY s(data::MainConnection());
         if (id) s.Load(id);
         s.set(QStringLiteral("GY_fID"), route);
         s.set(QStringLiteral("gy_xh"), data::CellInt(steps_, row, "gy_xh"));
@@ -303,7 +302,7 @@ bool Tfrm_gygxinfo::DeleteStep(int row) {
     if (row < 0 || row >= steps_.recordCount()) return false;
     int id = data::CellInt(steps_, row, "ID");
     if (id && !core::SaveInTransaction([&]() {
-            TJC_GXGY s(conn(), id);
+            TJC_GXGY s(data::MainConnection(), id);
             s.Delete();
         }, QString())) {
         TKWRTOOL::Inform(QStringLiteral("删除失败"), QStringLiteral("提示"));
@@ -319,7 +318,7 @@ bool Tfrm_gygxinfo::AddStep(const QString& process) {
     int next = Tool->ScalarInt(QStringLiteral("select isnull(max(gy_xh),0)+1 from JC_GXGY where gy_fid = ") + QString::number(route));
     int id = 0;
     bool ok = core::SaveInTransaction([&]() {
-        TJC_GXGY s(conn());
+        TJC_GXGY s(data::MainConnection());
         s.set(QStringLiteral("GY_fID"), route);
         s.set(QStringLiteral("gy_xh"), next);
         s.set(QStringLiteral("GY_GXBH"), process);
@@ -372,7 +371,7 @@ void Tfrm_gygxinfo::pickInStep(int row, const QString& field) {
 }
 
 void Tfrm_gygxinfo::CopySteps() {
-    auto steps = production::CopySteps(conn(), currentRoute());
+    auto steps = production::CopySteps(data::MainConnection(), currentRoute());
     if (steps.empty()) {
         TKWRTOOL::Inform(QStringLiteral("没有要复制的"), QStringLiteral("提示"));
         return;
@@ -387,7 +386,7 @@ bool Tfrm_gygxinfo::PasteSteps() {
     }
     const int route = currentRoute();
     if (!route) return false;
-    bool ok = core::SaveInTransaction([&]() { production::PasteSteps(conn(), route, copiedSteps()); }, QString());
+    bool ok = core::SaveInTransaction([&]() { production::PasteSteps(data::MainConnection(), route, copiedSteps()); }, QString());
     if (!ok) TKWRTOOL::Inform(QStringLiteral("保存失败"), QStringLiteral("提示"));
     ShowSteps();
     return ok;
@@ -419,7 +418,7 @@ Tfrm_gyinfo::Tfrm_gyinfo(int id, QWidget* parent) : EditDialog(parent), id_(id) 
     deduction_ = add(QStringLiteral("扣款定额："), 20);
     deduction_->setText(QStringLiteral("0"));
     if (id_) {
-        TJC_GYINFO r(conn(), id_);
+        TJC_GYINFO r(data::MainConnection(), id_);
         name_->setText(r.Text(QStringLiteral("GY_GYMC")));
         part_->setText(r.Text(QStringLiteral("gy_ljmc")));
         drawing_->setText(r.Text(QStringLiteral("gy_gyth")));
@@ -459,7 +458,7 @@ bool Tfrm_gyinfo::Save() {
     }
     int id = id_;
     bool ok = core::SaveInTransaction([&]() {
-        TJC_GYINFO r(conn());
+        TJC_GYINFO r(data::MainConnection());
         if (id) r.Load(id);
         r.set(QStringLiteral("GY_GYMC"), name_->text().trimmed());
         r.set(QStringLiteral("gy_ljmc"), part_->text().trimmed());
@@ -483,7 +482,7 @@ bool ChooseRouteForItem(QWidget* parent, int item) {
     const QString number = data::CellText(w, 0, "wp_no"), name = data::CellText(w, 0, "wp_mc");
     bool assigned = false;
     auto assign = [&](int route) {
-        if (core::SaveInTransaction([&]() { AssignRoute(conn(), item, route); }, QString())) assigned = true;
+        if (core::SaveInTransaction([&]() { AssignRoute(data::MainConnection(), item, route); }, QString())) assigned = true;
     };
     Tfrm_gygxinfo s;
     s.searchEdit()->setText(number);

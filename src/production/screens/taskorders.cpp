@@ -31,7 +31,6 @@ namespace production {
 
 namespace {
 
-engine::Connection* conn() { return &data::DM->adoc; }
 
 // The line's sheet ("部件生产单") is opened through its link: key {order, line, fromList}, kind 0 new,
 // 1 edit, 2 read-only; the result is true when the sheet saved.
@@ -45,7 +44,7 @@ bool openLineSheet(int order, int line, bool fromList, int mode) {
 // ---------- "生产任务单" ----------
 
 Tfrm_scrwddj::Tfrm_scrwddj(int id, QWidget* parent)
-    : DocumentScreen(std::make_unique<TaskOrderDocument>(conn()), QStringLiteral("生产任务单"), QStringLiteral("生产任务单"), parent),
+    : DocumentScreen(std::make_unique<TaskOrderDocument>(data::MainConnection()), QStringLiteral("生产任务单"), QStringLiteral("生产任务单"), parent),
       doc_(static_cast<TaskOrderDocument*>(&model())) {
     setObjectName(QStringLiteral("Tfrm_scrwddj"));
     setQuestion(QStringLiteral("生产任务单已修改，是否保存?"));
@@ -191,9 +190,9 @@ bool Tfrm_scrwddj::DeleteLine() {
     int line = currentLine();
     if (!line) return false;
     if (!TKWRTOOL::Confirm(QStringLiteral("删除当前记录吗?"))) return false;
-    if (LineActivityCount(conn(), line) > 0 && !TKWRTOOL::Confirm(QStringLiteral("当前已经有发生的记录，确认删除吗?"))) return false;
+    if (LineActivityCount(data::MainConnection(), line) > 0 && !TKWRTOOL::Confirm(QStringLiteral("当前已经有发生的记录，确认删除吗?"))) return false;
     if (!core::SaveInTransaction([&]() {
-            TSC_RWDSUB l(conn(), line);
+            TSC_RWDSUB l(data::MainConnection(), line);
             l.Delete();
         }, QStringLiteral("删除成功!!")))
         return false;
@@ -205,7 +204,7 @@ bool Tfrm_scrwddj::ToggleLineFinished() {
     int line = currentLine();
     if (!line) return false;
     if (!core::SaveInTransaction([&]() {
-            TSC_RWDSUB l(conn(), line);
+            TSC_RWDSUB l(data::MainConnection(), line);
             if (l.Int(QStringLiteral("SUB_ZT")) == 1) l.UnauditLine();
             else l.AuditLine();
         }, QStringLiteral("设置完成!!")))
@@ -381,7 +380,7 @@ bool Tfrm_scrwd::DeleteOrder() {
     int id = currentOrder();
     if (!id) return false;
     if (!core::SaveInTransaction([&]() {
-            TSC_RWD o(conn(), id);
+            TSC_RWD o(data::MainConnection(), id);
             o.Delete();
         }, QStringLiteral("删除成功!!")))
         return false;
@@ -394,7 +393,7 @@ bool Tfrm_scrwd::ToggleFinished() {
     if (!id) return false;
     bool finished = false;
     if (!core::SaveInTransaction([&]() {
-            TSC_RWD o(conn(), id);
+            TSC_RWD o(data::MainConnection(), id);
             finished = o.Int(QStringLiteral("wgzt")) == 1;
             if (finished) o.ReopenOrder();
             else o.CompleteOrder();

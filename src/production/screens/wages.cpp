@@ -24,7 +24,6 @@ using data::Tool;
 namespace production {
 
 namespace {
-engine::Connection* conn() { return &data::DM->adoc; }
 
 QString periodText(const ui::ListScreen* s) {
     return s->dateFrom().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ") + s->dateTo().toString(QStringLiteral("yyyy-MM-dd"));
@@ -55,7 +54,7 @@ Tfrm_jqgzp1::Tfrm_jqgzp1(int period, QWidget* parent) : EditDialog(parent), ui_(
     ui_->edFrom->setDate(TKWRTOOL::FirstDayOfMonth(today));
     ui_->edTo->setDate(today);
     if (period > 0) {
-        Tsys_yj p(conn(), period);
+        Tsys_yj p(data::MainConnection(), period);
         if (p.IsLoaded()) setDates(p.From(), p.To());
     }
     connect(ui_->btnOk, &QPushButton::clicked, this, [this]() {
@@ -78,7 +77,7 @@ void Tfrm_jqgzp1::setDates(const QDate& from, const QDate& to) {
 bool Tfrm_jqgzp1::Save() {
     int saved = 0;
     const bool ok = core::SaveInTransaction([&]() {
-        Tsys_yj p(conn());
+        Tsys_yj p(data::MainConnection());
         if (period_ > 0) {
             p.Load(period_);
             p.FailIf(!p.IsLoaded(), QStringLiteral("查无此记录"));
@@ -188,7 +187,7 @@ bool Tfrm_jqgzp::DeletePeriod() {
     if (p == 0) return false;
     if (!TKWRTOOL::Confirm(QStringLiteral("确定要删除此期间吗?"))) return false;
     const bool ok = core::SaveInTransaction([&]() {
-        Tsys_yj period(conn(), p);
+        Tsys_yj period(data::MainConnection(), p);
         period.FailIf(!period.IsLoaded(), QStringLiteral("查无此记录"));
         period.Delete();
     }, QStringLiteral("删除成功!!!"));
@@ -199,7 +198,7 @@ bool Tfrm_jqgzp::DeletePeriod() {
 bool Tfrm_jqgzp::ApproveOrRevoke() {
     const int p = currentPeriod();
     if (p == 0) return false;
-    Tsys_yj period(conn(), p);
+    Tsys_yj period(data::MainConnection(), p);
     bool ok = false;
     if (!period.Approved()) {
         ok = ui::RunWithProgress(this, QStringLiteral("正在处理，请稍候!!!"), [&](const data::ReportProgress& progress) { period.Approve(progress); });
@@ -220,7 +219,7 @@ bool Tfrm_jqgzp::ChangeCoefficient(int row, double coefficient) {
     if (row < 0 || row >= receipts_.recordCount()) return false;
     const int receipt = data::CellInt(receipts_, row, "ID");
     try {
-        ChangeReceiptCoefficient(conn(), receipt, coefficient);
+        ChangeReceiptCoefficient(data::MainConnection(), receipt, coefficient);
     } catch (const std::exception& e) {
         TKWRTOOL::Inform(data::MessageOf(e), QStringLiteral("提示"));
         ShowReceipts();   // the edit is cancelled: the stored row again
@@ -288,7 +287,7 @@ void Tfrm_xssh::Run(bool approve) {
     for (int r = 0; r < rows_.recordCount(); ++r)
         if (data::CellInt(rows_, r, "xz") != 0) lines.push_back(data::CellInt(rows_, r, "ID"));
     if (lines.empty()) return;
-    const QStringList failures = ApproveLineCoefficients(conn(), lines, approve);
+    const QStringList failures = ApproveLineCoefficients(data::MainConnection(), lines, approve);
     if (!failures.isEmpty()) TKWRTOOL::Inform(failures.join(QLatin1Char('\n')), QStringLiteral("提示"));
     Query();
 }

@@ -44,7 +44,6 @@ namespace purchasing {
 
 namespace {
 
-engine::Connection* conn() { return &data::DM->adoc; }
 engine::Value I(int v) { return engine::Value::integer(v); }
 engine::Value T(const QString& s) { return engine::Value::text(data::toStd(s)); }
 
@@ -158,7 +157,7 @@ void Tfrm_whdzd::Edit(bool create) {
     if (!create && !id) return;
     Tfrm_whjgd1 dlg(id, currentPartner(), this);
     if (dlg.exec() != QDialog::Accepted) return;
-    const int partner = ReadCorrection(conn(), dlg.savedId()).dwid;
+    const int partner = ReadCorrection(data::MainConnection(), dlg.savedId()).dwid;
     showRows(partners_, QStringLiteral("select * from jc_dwinfo where id in (select dwid from T_WHZL) order by dw_no"));
     selectRow(grid(), partners_, "ID", partner);
     showCorrections();
@@ -169,7 +168,7 @@ void Tfrm_whdzd::DeleteCurrent() {
     const int row = lowerGrid()->currentRow();
     if (row < 0 || rows_.isEmpty() || !TKWRTOOL::Confirm(QStringLiteral("删除当前记录吗"))) return;
     const int id = data::CellInt(rows_, row, "AUTOID");
-    if (core::SaveInTransaction([&]() { TT_WHZL(conn(), id).Delete(); }, QStringLiteral("删除成功"))) showCorrections();
+    if (core::SaveInTransaction([&]() { TT_WHZL(data::MainConnection(), id).Delete(); }, QStringLiteral("删除成功"))) showCorrections();
 }
 
 // ---------- the correction editor ----------
@@ -245,7 +244,7 @@ Tfrm_whjgd1::Tfrm_whjgd1(int autoid, int partner, QWidget* parent) : EditDialog(
     });
 
     if (autoid_) {
-        LedgerCorrection k = ReadCorrection(conn(), autoid_);
+        LedgerCorrection k = ReadCorrection(data::MainConnection(), autoid_);
         showItem(k.steel, true);
         showItem(k.ring, false);
         perSteel_ = k.perSteel;
@@ -274,7 +273,7 @@ void Tfrm_whjgd1::showItem(int item, bool steel) {
 }
 
 void Tfrm_whjgd1::takeYield(int yieldId) {
-    Yield y = ReadYield(conn(), yieldId);
+    Yield y = ReadYield(data::MainConnection(), yieldId);
     if (!y.id) return;
     showItem(y.steel, true);
     showItem(y.blank, false);
@@ -308,7 +307,7 @@ bool Tfrm_whjgd1::save() {
         TKWRTOOL::Inform(QStringLiteral("单位名称不能为空"), QStringLiteral("提示"));
         return false;
     }
-    bool ok = core::SaveInTransaction([&]() { autoid_ = SaveCorrection(conn(), autoid_, k); });
+    bool ok = core::SaveInTransaction([&]() { autoid_ = SaveCorrection(data::MainConnection(), autoid_, k); });
     if (ok) setModified(false);
     return ok;
 }
@@ -316,7 +315,7 @@ bool Tfrm_whjgd1::save() {
 // ---------- 采购调整单 ----------
 
 Tfrm_whdj::Tfrm_whdj(int id, QWidget* parent)
-    : DocumentScreen(std::make_unique<AdjustmentDocument>(conn()), QStringLiteral("采购调整单"), QStringLiteral("委外调整单"), parent),
+    : DocumentScreen(std::make_unique<AdjustmentDocument>(data::MainConnection()), QStringLiteral("采购调整单"), QStringLiteral("委外调整单"), parent),
       doc_(static_cast<AdjustmentDocument*>(&model())) {
     setObjectName(QStringLiteral("Tfrm_whdj"));
     bindDate(QStringLiteral("登记日期："), QStringLiteral("DJRQ"));
@@ -415,13 +414,13 @@ void Tfrm_whdjgl::Edit(bool create) {
 void Tfrm_whdjgl::DeleteCurrent() {
     const int id = currentId();
     if (!id || !TKWRTOOL::Confirm(QStringLiteral("删除当前记录吗"))) return;
-    if (core::SaveInTransaction([&]() { TWH_DZD(conn(), id).Delete(); }, QStringLiteral("删除成功"))) Query();
+    if (core::SaveInTransaction([&]() { TWH_DZD(data::MainConnection(), id).Delete(); }, QStringLiteral("删除成功"))) Query();
 }
 
 // ---------- 委外出库单 ----------
 
 Tfrm_whckd::Tfrm_whckd(int id, QWidget* parent)
-    : DocumentScreen(std::make_unique<OutsourcingIssue>(conn()), QStringLiteral("委外出库单"), QStringLiteral("委外领料单"), parent),
+    : DocumentScreen(std::make_unique<OutsourcingIssue>(data::MainConnection()), QStringLiteral("委外出库单"), QStringLiteral("委外领料单"), parent),
       doc_(static_cast<OutsourcingIssue*>(&model())) {
     setObjectName(QStringLiteral("Tfrm_whckd"));
     setHeading(QStringLiteral("委外领料单"));
@@ -512,7 +511,7 @@ bool Tfrm_whckd::ChooseTaskOrders() {
 }
 
 void Tfrm_whckd::Print(bool design) {
-    if (!design && (doc_->isNew() || !IssuePrintable(conn(), doc_->id()))) {
+    if (!design && (doc_->isNew() || !IssuePrintable(data::MainConnection(), doc_->id()))) {
         TKWRTOOL::Inform(QStringLiteral("要审核好后，才能打印"), QStringLiteral("提示"));
         return;
     }
@@ -574,7 +573,7 @@ void Tfrm_whdcx::Query() {
     if (open_->isChecked()) sql += QStringLiteral(" and isnull(djzt,0) = 0");
     back_.clear();
     Tool->OpenSql(issues_, sql + QStringLiteral(" order by a.djrq, a.djbh"));
-    for (int r = 0; r < issues_.recordCount(); ++r) back_.push_back(FullyReturned(conn(), data::CellInt(issues_, r, "ID")));
+    for (int r = 0; r < issues_.recordCount(); ++r) back_.push_back(FullyReturned(data::MainConnection(), data::CellInt(issues_, r, "ID")));
     grid()->setDataset(&issues_);
     updateStatus();
     selectRow(grid(), issues_, "ID", keep);
@@ -597,7 +596,7 @@ void Tfrm_whdcx::DeleteCurrent() {
     const int id = currentId();
     if (!id || !TKWRTOOL::Confirm(QStringLiteral("删除当前记录吗"))) return;
     try {
-        DeleteOutsourcingIssue(conn(), id);
+        DeleteOutsourcingIssue(data::MainConnection(), id);
     } catch (const std::exception& e) {
         TKWRTOOL::Inform(data::MessageOf(e), QStringLiteral("提示"));
         return;
@@ -611,7 +610,7 @@ void Tfrm_whdcx::ToggleApproval() {
     if (!id) return;
     bool approved = false;
     if (!core::SaveInTransaction([&]() {
-            TWH_LL h(conn(), id);
+            TWH_LL h(data::MainConnection(), id);
             h.ToggleApproval();
             approved = h.Approved();
         }, QString()))
@@ -674,7 +673,7 @@ void Tfrm_whjg::DeleteCurrent() {
     const int r = lowerGrid()->currentRow();
     if (r < 0 || fees_.isEmpty() || !TKWRTOOL::Confirm(QStringLiteral("删除当前记录吗"))) return;
     const int id = data::CellInt(fees_, r, "AUTOID");
-    if (core::SaveInTransaction([&]() { TJC_WPJGB(conn(), id).Delete(); }, QStringLiteral("删除成功"))) showFees();
+    if (core::SaveInTransaction([&]() { TJC_WPJGB(data::MainConnection(), id).Delete(); }, QStringLiteral("删除成功"))) showFees();
 }
 
 // ---------- 委外价格管理 ----------
@@ -722,7 +721,7 @@ Tfrm_whjgdj::Tfrm_whjgdj(int autoid, const QString& processor, QWidget* parent) 
     connect(pick, &QToolButton::clicked, this, pickItem);
     connect(itemNo_, &QLineEdit::returnPressed, this, pickItem);
     if (autoid_) {
-        TJC_WPJGB r(conn(), autoid_);
+        TJC_WPJGB r(data::MainConnection(), autoid_);
         setItem(r.Int(QStringLiteral("WPID")));
         fee_->setText(QString::number(r.Float(QStringLiteral("JGJE")), 'g', 12));
         date_->setDate(r.Date(QStringLiteral("ZDRQ")));
@@ -742,7 +741,7 @@ void Tfrm_whjgdj::setItem(int item) {
 }
 
 bool Tfrm_whjgdj::save() {
-    bool ok = core::SaveInTransaction([&]() { autoid_ = SaveProcessingFee(conn(), autoid_, processor_, item_, fee_->text().toDouble(), date_->date()); });
+    bool ok = core::SaveInTransaction([&]() { autoid_ = SaveProcessingFee(data::MainConnection(), autoid_, processor_, item_, fee_->text().toDouble(), date_->date()); });
     if (ok) setModified(false);
     return ok;
 }

@@ -24,7 +24,6 @@ namespace purchasing {
 
 namespace {
 
-engine::Connection* conn() { return &data::DM->adoc; }
 const char* const kQty = "0.####";
 
 QComboBox* choice(ui::ListScreen* s, const QString& label, const QStringList& items) {
@@ -123,7 +122,7 @@ void Tfrm_whzk::ShowDetail() {
 void Tfrm_whzk::Renumber() {
     TKWRTOOL::ShowWait(QStringLiteral("正在重新建号，请稍候!!!"));
     try {
-        RenumberLedger(conn());
+        RenumberLedger(data::MainConnection());
     } catch (const std::exception& e) {
         TKWRTOOL::HideWait();
         TKWRTOOL::Inform(data::MessageOf(e), QStringLiteral("提示"));
@@ -161,7 +160,7 @@ Tfrm_whmx::Tfrm_whmx(int partner, int steel, const QDate& from, const QDate& to,
 }
 
 void Tfrm_whmx::Query() {
-    auto [steel, rings] = OpeningBalance(conn(), partner_, steel_, dateFrom());
+    auto [steel, rings] = OpeningBalance(data::MainConnection(), partner_, steel_, dateFrom());
     opening_->setText(QStringLiteral("上期结余材料数量：%1    上期结余圈数量：%2").arg(steel).arg(rings));
     showRows(rows_, LedgerDetailSql(partner_, steel_, dateFrom(), dateTo()));
 }
@@ -205,7 +204,7 @@ Tfrm_whsfcpb::Tfrm_whsfcpb(QWidget* parent) : ListScreen(QStringLiteral("委外�
 
 void Tfrm_whsfcpb::Query() {
     try {
-        RunMovementReport(conn(), partner_->text(), dateFrom(), dateTo(), mode_->currentIndex(), rows_);
+        RunMovementReport(data::MainConnection(), partner_->text(), dateFrom(), dateTo(), mode_->currentIndex(), rows_);
     } catch (const std::exception& e) {
         TKWRTOOL::Inform(data::MessageOf(e), QStringLiteral("提示"));
         return;

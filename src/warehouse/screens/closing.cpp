@@ -31,7 +31,6 @@ using data::Tool;
 namespace warehouse {
 
 namespace {
-engine::Connection* conn() { return &data::DM->adoc; }
 
 QDateEdit* dateInput(const QDate& d, const QString& label) {
     auto* e = new QDateEdit(d);
@@ -118,7 +117,7 @@ void Tfrm_yj::Close() {
     if (!TKWRTOOL::Confirm(QStringLiteral("月结 %1 至 %2 的单据（月结号 %3）？\n月结后这些单据不能再修改或删除，也不能再录入这段日期的单据。").arg(dayText(a), dayText(b)).arg(number)))
         return;
     TKWRTOOL::ShowWait(QStringLiteral("正在月结处理，请稍候!!!"));
-    bool ok = run([&]() { CloseMonth(conn(), a, b, number); });
+    bool ok = run([&]() { CloseMonth(data::MainConnection(), a, b, number); });
     TKWRTOOL::HideWait();
     Reload();
     if (ok) TKWRTOOL::Inform(QStringLiteral("月结成功"), QStringLiteral("提示"));
@@ -130,7 +129,7 @@ void Tfrm_yj::Reopen() {
     int autoid = data::CellInt(months_, row, "autoid");
     QDate a = data::DateOf(months_.value(row, months_.fieldIndex("start1"))), b = data::DateOf(months_.value(row, months_.fieldIndex("end1")));
     if (!TKWRTOOL::Confirm(QStringLiteral("取消 %1 至 %2 的月结？").arg(dayText(a), dayText(b)))) return;
-    bool ok = run([&]() { ReopenMonth(conn(), autoid); });
+    bool ok = run([&]() { ReopenMonth(data::MainConnection(), autoid); });
     Reload();
     if (ok) TKWRTOOL::Inform(QStringLiteral("反月结成功"), QStringLiteral("提示"));
 }
@@ -138,7 +137,7 @@ void Tfrm_yj::Reopen() {
 // ---------- fiscal years ----------
 
 Tfrm_ndqjsz::Tfrm_ndqjsz(int id, QWidget* parent) : FormDialog(QStringLiteral("年度期间设置"), parent), id_(id) {
-    TSYSCS y = id ? TSYSCS(conn(), id) : TSYSCS(conn());
+    TSYSCS y = id ? TSYSCS(data::MainConnection(), id) : TSYSCS(data::MainConnection());
     int year = id ? y.Int(QStringLiteral("nf")) : data::CurrentSession().LoginYear + 1;
     from_ = addDate(QStringLiteral("开始日期："), id ? y.Date(QStringLiteral("ksrq")) : QDate(year, 1, 1));
     to_ = addDate(QStringLiteral("结束日期："), id ? y.Date(QStringLiteral("jsrq")) : QDate(year, 12, 31));
@@ -149,7 +148,7 @@ Tfrm_ndqjsz::Tfrm_ndqjsz(int id, QWidget* parent) : FormDialog(QStringLiteral("�
 
 bool Tfrm_ndqjsz::Save() {
     bool ok = core::SaveInTransaction([this]() {
-        TSYSCS y = id_ ? TSYSCS(conn(), id_) : TSYSCS(conn());
+        TSYSCS y = id_ ? TSYSCS(data::MainConnection(), id_) : TSYSCS(data::MainConnection());
         y.set(QStringLiteral("ksrq"), from_->date());
         y.set(QStringLiteral("jsrq"), to_->date());
         y.set(QStringLiteral("nf"), year_->text().toInt());
@@ -254,7 +253,7 @@ void Tfrm_jzdb::DeleteYear() {
     int id = currentId();
     if (!id) return;
     if (!TKWRTOOL::Confirm(QStringLiteral("删除 %1 年度的期间设置？").arg(data::CellInt(rows_, grid_->currentRow(), "nf")))) return;
-    if (core::SaveInTransaction([id]() { TSYSCS(conn(), id).Delete(); }, QStringLiteral("删除成功!!"))) {
+    if (core::SaveInTransaction([id]() { TSYSCS(data::MainConnection(), id).Delete(); }, QStringLiteral("删除成功!!"))) {
         ReloadFiscalYears();
         Reload();
     }
@@ -265,7 +264,7 @@ void Tfrm_jzdb::OpenYear() {
     if (!id) return;
     if (!TKWRTOOL::Confirm(QStringLiteral("%1 年度开账？开账后即可录入该年度的单据，该年度不能再删除，也不能再作为结转的下年度。").arg(data::CellInt(rows_, grid_->currentRow(), "nf"))))
         return;
-    if (run([id]() { OpenFiscalYear(conn(), id); })) {
+    if (run([id]() { OpenFiscalYear(data::MainConnection(), id); })) {
         ReloadFiscalYears();
         Reload();
         TKWRTOOL::Inform(QStringLiteral("开账成功"), QStringLiteral("提示"));
@@ -288,7 +287,7 @@ void Tfrm_jzdb::Carry() {
     bool ok;
     {
         ui::ProgressWindow progress(this, QStringLiteral("年结处理"));
-        ok = run([&]() { CarryForward(conn(), p, q, d, [&](int done, int total, const QString& text) { progress.step(done, total, text); }); });
+        ok = run([&]() { CarryForward(data::MainConnection(), p, q, d, [&](int done, int total, const QString& text) { progress.step(done, total, text); }); });
     }
     ReloadFiscalYears();
     Reload();
@@ -301,7 +300,7 @@ void Tfrm_jzdb::Carry() {
 
 Tfrm_njcl::Tfrm_njcl(int id, QWidget* parent) : QDialog(parent), id_(id) {
     setWindowTitle(QStringLiteral("年结存处理"));
-    TSYS_NJ row = id ? TSYS_NJ(conn(), id) : TSYS_NJ(conn());
+    TSYS_NJ row = id ? TSYS_NJ(data::MainConnection(), id) : TSYS_NJ(data::MainConnection());
     int login = data::CurrentSession().LoginYear;
     year_ = yearInput(id ? row.Int(QStringLiteral("yf")) : login, QStringLiteral("年份："));
     end_ = dateInput(id ? row.Date(QStringLiteral("jsrq")) : QDate(login, 12, 31), QStringLiteral("结束日期："));
@@ -361,7 +360,7 @@ void Tfrm_njcl::Run() {
     bool ok;
     {
         ui::ProgressWindow progress(this, QStringLiteral("正在月结处理，请稍候!!!"));
-        ok = run([&]() { id_ = ResetToBalances(conn(), id_, year, end, state_->text(), [&](int done, int total, const QString& text) { progress.step(done, total, text); }); });
+        ok = run([&]() { id_ = ResetToBalances(data::MainConnection(), id_, year, end, state_->text(), [&](int done, int total, const QString& text) { progress.step(done, total, text); }); });
     }
     if (!ok) return;
     state_->setText(QStringLiteral("已结"));
@@ -441,7 +440,7 @@ void Tfrm_kccsh::Reload() {
 
 void RepairStockRecord(QWidget*) {
     TKWRTOOL::ShowWait(QStringLiteral("正在处理"));
-    bool ok = run([]() { RebuildStockRecord(conn()); });
+    bool ok = run([]() { RebuildStockRecord(data::MainConnection()); });
     TKWRTOOL::HideWait();
     if (ok) TKWRTOOL::Inform(QStringLiteral("处理成功"), QStringLiteral("提示"));
 }
