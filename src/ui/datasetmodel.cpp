@@ -85,8 +85,11 @@ QString DatasetModel::cellText(const engine::Dataset& d, int row, int field, con
     }
     if (t.kind == engine::SqlType::Bit) return c.number() != 0 ? QStringLiteral("√") : QString();
     if (c.type == engine::Value::Text) return data::fromStd(std::string(c.s));
-    if (c.type == engine::Value::Int && col.format.isEmpty()) return QString::number(c.i);
-    return FormatNumber(c.number(), col.format);
+    if (col.format.isEmpty()) return c.type == engine::Value::Int ? QString::number(c.i) : FormatNumber(c.number(), col.format);
+    // a figure with declared decimals (an amount, a quantity) is read with its thousands grouped;
+    // keys, years and numbers come without a format and stay as they are
+    if (col.format.contains(QLatin1Char(','))) return FormatNumber(c.number(), col.format);
+    return FormatNumber(c.number(), QStringLiteral("#,") + col.format);
 }
 
 QString FormatNumber(double v, const QString& format) {

@@ -3,6 +3,7 @@
 #include "data/tdm.h"
 #include "data/tool.h"
 #include "ui/datasetmodel.h"
+#include "ui/forms.h"
 #include "ui/gridfilter.h"
 #include <QApplication>
 #include <QComboBox>
@@ -191,16 +192,11 @@ QLineEdit* DocumentScreen::bindText(const QString& label, const QString& field, 
 }
 
 QDateEdit* DocumentScreen::bindDate(const QString& label, const QString& field) {
-    auto* e = addField(label, new QDateEdit(this));
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    auto* e = addField(label, new BlankableDateEdit(this));
     e->setMinimumWidth(110);
-    // a field without a date shows blank (the lowest date stands for it)
-    e->setMinimumDate(QDate(1899, 12, 31));
-    e->setSpecialValueText(QStringLiteral(" "));
     connect(e, &QDateEdit::dateChanged, this, [this, e, field](const QDate& d) {
         if (showing_) return;
-        tryRun([&]() { model_->setHeaderValue(field, d == e->minimumDate() ? engine::Value() : textValue(d.toString(QStringLiteral("yyyy-MM-dd")))); });
+        tryRun([&]() { model_->setHeaderValue(field, e->isBlank() ? engine::Value() : textValue(d.toString(QStringLiteral("yyyy-MM-dd")))); });
     });
     showers_.push_back([this, e, field]() {
         QDate d = data::DateOf(model_->headerValue(field));
@@ -313,13 +309,22 @@ void DocumentScreen::setLineColumns(const GridColumns& columns) {
 
 void DocumentScreen::setCurrentCell(int row, const QString& field) { grid_->setCurrentCell(row, field); }
 
-DataGrid* DocumentScreen::addLineGrid(int set, const QString& heading, const GridColumns& columns) {
+QLabel* DocumentScreen::gridHeading(const QString& heading, DataGrid* grid) {
     auto* label = new QLabel(heading, this);
     label->setStyleSheet(QStringLiteral("font-weight: bold; padding-top: 4px;"));
+    label->setBuddy(grid->view());
+    grid->setAccessibleName(heading);
+    grid->view()->setAccessibleName(heading);
+    return label;
+}
+
+void DocumentScreen::setLinesHeading(const QString& heading) {
+    body_->insertWidget(body_->indexOf(grid_), gridHeading(heading, grid_));
+}
+
+DataGrid* DocumentScreen::addLineGrid(int set, const QString& heading, const GridColumns& columns) {
     auto* g = new DataGrid(this);
-    label->setBuddy(g->view());
-    g->setAccessibleName(heading);
-    g->view()->setAccessibleName(heading);
+    QLabel* label = gridHeading(heading, g);
     g->setEditable(true);
     g->setSortOnTitleClick(false);
     g->setOpenPickEditors(true);

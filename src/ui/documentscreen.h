@@ -103,6 +103,8 @@ public:
     // typed items, runs the rules, appends and deletes lines ("删行" works in the grid last used)
     // like the first; its layout is stored under the window's name followed by the set + 1.
     DataGrid* addLineGrid(int set, const QString& heading, const GridColumns& columns);
+    // A heading above the first line grid, for a document that has further ones.
+    void setLinesHeading(const QString& heading);
     DataGrid* lineGrid(int set) const;
 
     // A button of the window (before "关闭", which stays last).
@@ -173,6 +175,7 @@ private:
     void pickItemIn(const ExtraGrid& g, int row);
     void lineEditedIn(const ExtraGrid& g, int row, const QString& field);
     const ExtraGrid* extraGridOf(QWidget* w) const;
+    QLabel* gridHeading(const QString& heading, DataGrid* grid);
     void orderTabs();
     bool isItemField(const QString& field) const;
 

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -61,6 +62,74 @@ void LayoutGridDialog(QDialog* dialog, DataGrid* grid) {
     row->addStretch(1);
     row->addWidget(close);
     l->addLayout(row);
+}
+
+namespace {
+class EnterRunner : public QObject {
+public:
+    EnterRunner(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+        f_();
+        return true;
+    }
+
+private:
+    std::function<void()> f_;
+};
+}
+
+void EnterRuns(QWidget* input, std::function<void()> f) { input->installEventFilter(new EnterRunner(input, std::move(f))); }
+
+DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent) {
+    setCalendarPopup(true);
+    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+}
+
+DateEdit::DateEdit(const QDate& date, QWidget* parent) : DateEdit(parent) { setDate(date); }
+
+void DateEdit::keyPressEvent(QKeyEvent* e) {
+    if (e->text() == QLatin1String("-") || e->text() == QLatin1String("/") || e->text() == QLatin1String(".")) {
+        // a full year or month has already moved the cursor to the next part
+        QLineEdit* l = lineEdit();
+        int at = l->hasSelectedText() ? l->selectionStart() : l->cursorPosition();
+        if (at > 0 && l->text().at(at - 1) == QLatin1Char('-')) return;
+    }
+    QDateEdit::keyPressEvent(e);
+}
+
+BlankableDateEdit::BlankableDateEdit(QWidget* parent) : DateEdit(parent) {
+    setMinimumDate(QDate(1899, 12, 31));
+    setSpecialValueText(QStringLiteral(" "));
+    setDate(minimumDate());
+}
+
+void BlankableDateEdit::showTodayInCalendar(bool wasBlank) {
+    if (!wasBlank || !calendarWidget() || !calendarWidget()->isVisible()) return;
+    QDate today = QDate::currentDate();
+    calendarWidget()->setCurrentPage(today.year(), today.month());
+}
+
+void BlankableDateEdit::keyPressEvent(QKeyEvent* e) {
+    bool blank = isBlank();
+    if (blank && !e->text().isEmpty() && e->text().at(0).isDigit() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        setDate(QDate::currentDate());
+        setSelectedSection(QDateTimeEdit::YearSection);
+    } else if (!blank && (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) && lineEdit()->hasSelectedText() &&
+               lineEdit()->selectedText() == lineEdit()->text()) {
+        setBlank();
+        return;
+    }
+    DateEdit::keyPressEvent(e);
+    showTodayInCalendar(blank);
+}
+
+void BlankableDateEdit::mousePressEvent(QMouseEvent* e) {
+    bool blank = isBlank();
+    DateEdit::mousePressEvent(e);
+    showTodayInCalendar(blank);
 }
 
 void EnterMovesFocus(QWidget* dialog) {

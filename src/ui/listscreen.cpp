@@ -1,5 +1,6 @@
 #include "ui/listscreen.h"
 #include "data/tdm.h"
+#include "ui/forms.h"
 #include "ui/gridexport.h"
 #include "ui/report.h"
 #include "ui/tabs.h"
@@ -90,13 +91,12 @@ void ListScreen::enableDateRange(std::function<void()> search, const QString& fr
     bandHost_->show();
     QDate today = data::Tool ? data::Tool->ServerDate() : QDate::currentDate();
     auto* l1 = new QLabel(fromLabel, bandHost_);
-    from_ = new QDateEdit(data::TKWRTOOL::FirstDayOfMonth(today), bandHost_);
-    to_ = new QDateEdit(today, bandHost_);
+    from_ = new DateEdit(data::TKWRTOOL::FirstDayOfMonth(today), bandHost_);
+    to_ = new DateEdit(today, bandHost_);
     auto* l2 = new QLabel(toLabel, bandHost_);
     for (QDateEdit* e : {from_, to_}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         e->setMinimumWidth(120);   // the whole date shows
+        EnterRuns(e, search);
     }
     from_->setAccessibleName(fromLabel);
     to_->setAccessibleName(toLabel);

@@ -1,6 +1,7 @@
 // Dialogs that edit: Enter walks the inputs (never a label), and closing after changes asks.
 #include "support/scriptedprompter.h"
 #include "ui/formdialog.h"
+#include "ui/forms.h"
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
@@ -9,6 +10,44 @@
 #include <QTest>
 
 namespace {
+
+TEST(Forms, ABlankDateTakesATypedDateAndCanBeEmptiedAgain) {
+    ui::BlankableDateEdit e;
+    e.show();
+    QApplication::setActiveWindow(&e);
+    e.setFocus();
+    ASSERT_TRUE(e.isBlank());
+    EXPECT_EQ(e.text().trimmed(), QString());
+    QTest::keyClicks(&e, QStringLiteral("2025-03-07"));
+    EXPECT_EQ(e.date(), QDate(2025, 3, 7));
+    // with or without separators, with short parts
+    struct Typed { const char* text; QDate date; } cases[] = {
+        {"20240229", QDate(2024, 2, 29)}, {"2023-4-5", QDate(2023, 4, 5)}, {"2023/12/31", QDate(2023, 12, 31)}};
+    for (const Typed& c : cases) {
+        e.setBlank();
+        QTest::keyClicks(&e, QString::fromLatin1(c.text));
+        EXPECT_EQ(e.date(), c.date) << c.text;
+    }
+    e.selectAll();
+    QTest::keyClick(&e, Qt::Key_Delete);
+    EXPECT_TRUE(e.isBlank());
+    // a date already there is edited as usual, not restarted from today
+    e.setDate(QDate(2024, 1, 31));
+    e.setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(&e, QStringLiteral("15"));
+    EXPECT_EQ(e.date(), QDate(2024, 1, 15));
+}
+
+TEST(Forms, EnterInADateRunsTheSearch) {
+    QDateEdit e;
+    int runs = 0;
+    ui::EnterRuns(&e, [&]() { ++runs; });
+    e.show();
+    QApplication::setActiveWindow(&e);
+    QTest::keyClick(&e, Qt::Key_Return);
+    QTest::keyClick(&e, Qt::Key_Tab);
+    EXPECT_EQ(runs, 1);
+}
 
 TEST(Forms, EnterMovesToTheNextInputKeepingWhatWasTyped) {
     testsupport::ScriptedPrompter prompter;

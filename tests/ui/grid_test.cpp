@@ -213,7 +213,7 @@ TEST(GridFilter, FilterLocateAndSortOnAField) {
 
 namespace {
 // Figures as a bookkeeper reads them: rounding half away from zero at the shown places, thousands
-// grouped where the format asks, and always in the totals.
+// grouped in every formatted cell and in the totals.
 TEST(Figures, FormatsRoundAndGroup) {
     struct C { double v; const char* format; const char* shown; } cases[] = {
         {1234567.125, "#,##0.00", "1,234,567.13"}, {-1234.5, "#,##0.00", "-1,234.50"}, {999.994, "#,##0.00", "999.99"},
@@ -227,5 +227,12 @@ TEST(Figures, FormatsRoundAndGroup) {
     col.field = "je";
     col.format = "0.00";
     EXPECT_EQ(ui::ColumnTotal(d, col), "1,002,345.75");
+    // a cell with declared decimals is grouped too; a number without a format (a key, a year) is not
+    EXPECT_EQ(ui::DatasetModel::cellText(d, 0, 0, col), "1,000,000.50");
+    engine::Dataset k;
+    k.open(fx.conn(), "select 2026 as nf");
+    ui::GridColumn plain;
+    plain.field = "nf";
+    EXPECT_EQ(ui::DatasetModel::cellText(k, 0, 0, plain), "2026");
 }
 } // namespace

@@ -98,8 +98,7 @@ Tfrm_dhd::Tfrm_dhd(int id, QWidget* parent)
     bindLookup(QStringLiteral("入 库 仓："), QStringLiteral("RKCID"), QString::fromUtf8(k.warehouseSql), [this](int w) { doc_->setTarget(w); });
     setMakerField(QStringLiteral("ZDR"));
     setLineColumns(k.columns);
-    lines()->setAccessibleName(QStringLiteral("出库物品"));
-    lines()->view()->setAccessibleName(QStringLiteral("出库物品"));
+    setLinesHeading(QStringLiteral("出库物品"));
     setLineEndField(QStringLiteral("sub_wpsl"));
     addLineGrid(ExchangeDocument::In, QStringLiteral("入库物品"), k.columns)->setLineEndField(QStringLiteral("sub_wpsl"));
     printButton()->setText(QStringLiteral("打印(&P)"));
