@@ -309,6 +309,9 @@ void Connection::runPg(const TranslatedStatement& ts, const Params& params, Resu
                         else type = l.text.size() < 10 ? 23 : 20;   // integer where it fits, as the server types the literal
                     }
                 }
+            } else if (name == kTrancountParameter) {
+                v = Value::integer(trancount_);
+                type = 20;
             } else {
                 // a value sent with the statement: numbers as the server's numbers (so that one used both
                 // as a text and in arithmetic has a type), texts as the statement wants them
