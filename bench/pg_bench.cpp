@@ -1,4 +1,4 @@
-// PostgreSQL benchmark (pg_bench host:port; scripts/server.sh start prints the port of a local cluster).
+// PostgreSQL benchmark (pg_bench host:port [--cells]; scripts/server.sh start prints the port of a local cluster).
 //  (a) the engine benchmark's statement shapes through the engine on the server against the same
 //      statements written by hand for PostgreSQL and run on raw libpq (both prepared, same data);
 //  (b) saving a 50-line stock document through the store's protocol, with its round trips counted.
@@ -25,7 +25,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Reads every column of every row, as a dataset or a report would.
+// Reads every column of every row, as a report reads them (through an engine statement); with --cells
+// as a dataset reads them (the server's cells).
+bool gCells = false;
 struct ReadAll : engine::ResultSink {
     size_t bytes = 0;
     int n = 0;
@@ -34,6 +36,13 @@ struct ReadAll : engine::ResultSink {
         for (int i = 0; i < n; ++i)
             if (sqlite3_column_type(st, i) == SQLITE_TEXT) { sqlite3_column_text(st, i); bytes += sqlite3_column_bytes(st, i); }
             else bytes += sqlite3_column_int64(st, i) & 1;
+    }
+    bool cells(const engine::CellRef* row, int count) override {
+        if (!gCells) return false;
+        for (int i = 0; i < count; ++i)
+            if (row[i].type == engine::Value::Text) bytes += row[i].s.size() + (row[i].s.empty() ? 0 : row[i].s[0] & 1);
+            else bytes += row[i].i & 1;
+        return true;
     }
 };
 
@@ -82,7 +91,8 @@ void must(PGresult* r, const char* what) {
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (argc < 2) { std::fprintf(stderr, "usage: pg_bench host:port\n"); return 2; }
+    if (argc < 2) { std::fprintf(stderr, "usage: pg_bench host:port [--cells]\n"); return 2; }
+    gCells = argc > 2 && std::string(argv[2]) == "--cells";
     const std::string source = "pg:" + std::string(argv[1]) + "/pmainpgbench_";
     const std::string dir = (fs::temp_directory_path() / "pmain-pg-bench").string();
     fs::remove_all(dir);
@@ -124,7 +134,8 @@ int main(int argc, char** argv) {
     }
 
     // (a)
-    std::printf("\n(a) statements: engine on PostgreSQL vs hand-written on raw libpq (both prepared, rows read whole)\n");
+    std::printf("\n(a) statements: engine on PostgreSQL vs hand-written on raw libpq (both prepared, rows read whole%s)\n",
+                gCells ? "; the engine's as a dataset reads them" : "");
     std::printf("%-4s %10s %10s %7s  %s\n", "#", "engine ms", "libpq ms", "ratio", "statement");
     double totalE = 0, totalR = 0, totalO = 0;
     int idx = 0;
