@@ -1,4 +1,4 @@
-// PostgreSQL benchmark (pg_bench host:port; scripts/server.sh start prints the port of a local cluster).
+// PostgreSQL benchmark (pg_bench host:port [--cells]; scripts/server.sh start prints the port of a local cluster).
 //  (a) the engine benchmark's statement shapes through the engine on the server against the same
 //      statements written by hand for PostgreSQL and run on raw libpq (both prepared, same data);
 //  (b) saving a 50-line stock document through the store's protocol, with its round trips counted.
@@ -25,7 +25,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Reads every column of every row, as a dataset or a report would.
+// Reads every column of every row, as a report reads them (through an engine statement); with --cells
+// as a dataset reads them (the server's cells).
+bool gCells = false;
 struct ReadAll : engine::ResultSink {
     size_t bytes = 0;
     int n = 0;
@@ -35,9 +37,18 @@ struct ReadAll : engine::ResultSink {
             if (sqlite3_column_type(st, i) == SQLITE_TEXT) { sqlite3_column_text(st, i); bytes += sqlite3_column_bytes(st, i); }
             else bytes += sqlite3_column_int64(st, i) & 1;
     }
+    bool cells(const engine::CellRef* row, int count) override {
+        if (!gCells) return false;
+        for (int i = 0; i < count; ++i)
+            if (row[i].type == engine::Value::Text) bytes += row[i].s.size() + (row[i].s.empty() ? 0 : row[i].s[0] & 1);
+            else bytes += row[i].i & 1;
+        return true;
+    }
 };
 
-struct Pair { const char* tsql; const char* pg; };
+// ordered: for a grouped statement, the hand translation with the order of the groups the program is
+// given (the embedded engine gives groups in the order of their keys, and so does the engine on the server)
+struct Pair { const char* tsql; const char* pg; const char* ordered = nullptr; };
 
 // The statement shapes of the engine benchmark and a careful hand translation of each for PostgreSQL.
 const Pair kStatements[] = {
@@ -49,7 +60,9 @@ const Pair kStatements[] = {
     {" select  * ,   ltrim(rtrim(wp_mc))+ltrim(rtrim(wp_gg))  as mcgg from JC_WPINFO     where wp_sjbm='00007'  order by wp_no asc ",
      "select *, btrim(wp_mc, ' ') || btrim(wp_gg, ' ') as mcgg from jc_wpinfo where wp_sjbm = '00007' order by wp_no"},
     {"  SELECT  sub_ckid,sub_wpid,sum(sub_fg*sub_wpsl) as kcs FROM dbjlsub    where  sub_id in (select id from dbjl where   nf = 2026) group by  sub_ckid,sub_wpid  ",
-     "select sub_ckid, sub_wpid, sum(sub_fg*sub_wpsl) as kcs from dbjlsub where sub_id in (select id from dbjl where nf = 2026) group by sub_ckid, sub_wpid"},
+     "select sub_ckid, sub_wpid, sum(sub_fg*sub_wpsl) as kcs from dbjlsub where sub_id in (select id from dbjl where nf = 2026) group by sub_ckid, sub_wpid",
+     "select sub_ckid, sub_wpid, sum(sub_fg*sub_wpsl) as kcs from dbjlsub where sub_id in (select id from dbjl where nf = 2026) group by sub_ckid, sub_wpid "
+     "order by sub_ckid nulls first, sub_wpid nulls first"},
     {"select a.*,b.wp_no,b.wp_mc,b.wp_xh,b.wp_gg,b.wp_jldw,b.wp_fzdw from dbjlsub a left join jc_wpinfo b on a.sub_wpid=b.id where a.sub_id=31234",
      "select a.*, b.wp_no, b.wp_mc, b.wp_xh, b.wp_gg, b.wp_jldw, b.wp_fzdw from dbjlsub a left join jc_wpinfo b on a.sub_wpid = b.id where a.sub_id = 31234"},
     {"select count(*) from dbjl where djrq >= '2026-1-1' and djrq <= '2026-01-31'",
@@ -58,7 +71,9 @@ const Pair kStatements[] = {
     {" select id from jc_wpinfo where wp_no = 'w01234'", "select id from jc_wpinfo where wp_no = 'w01234'"},
     {"select sub_wpid, sum(sub_wpsl*sub_fg*sub_cbj)/sum(sub_fg*sub_wpsl) as cbj from dbjlsub where sub_id in (select id from dbjl where nf = 2025) group by sub_wpid having sum(sub_wpsl*sub_fg) <> 0",
      "select sub_wpid, round(sum(sub_wpsl*sub_fg*sub_cbj)/sum(sub_fg*sub_wpsl), 6) as cbj from dbjlsub where sub_id in (select id from dbjl where nf = 2025) "
-     "group by sub_wpid having sum(sub_wpsl*sub_fg) <> 0"},
+     "group by sub_wpid having sum(sub_wpsl*sub_fg) <> 0",
+     "select sub_wpid, round(sum(sub_wpsl*sub_fg*sub_cbj)/sum(sub_fg*sub_wpsl), 6) as cbj from dbjlsub where sub_id in (select id from dbjl where nf = 2025) "
+     "group by sub_wpid having sum(sub_wpsl*sub_fg) <> 0 order by sub_wpid nulls first"},
     {"SELECT *,yl=(select sum(sub_wpsl*sub_fg) from dbjlsub where autoid <= a.autoid and sub_wpid=500) FROM dbjlsub a where sub_wpid=500",
      "select *, (select sum(sub_wpsl*sub_fg) from dbjlsub where autoid <= a.autoid and sub_wpid = 500) as yl from dbjlsub a where sub_wpid = 500"},
     {"select djrq,djbh,djmc,sub_wpsl*sub_fg as sl from view_crjl where (nf = 2026) and djrq<='2026-03-31' and sub_wpid = 4321 order by sub_djrq asc",
@@ -76,7 +91,8 @@ void must(PGresult* r, const char* what) {
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (argc < 2) { std::fprintf(stderr, "usage: pg_bench host:port\n"); return 2; }
+    if (argc < 2) { std::fprintf(stderr, "usage: pg_bench host:port [--cells]\n"); return 2; }
+    gCells = argc > 2 && std::string(argv[2]) == "--cells";
     const std::string source = "pg:" + std::string(argv[1]) + "/pmainpgbench_";
     const std::string dir = (fs::temp_directory_path() / "pmain-pg-bench").string();
     fs::remove_all(dir);
@@ -118,16 +134,19 @@ int main(int argc, char** argv) {
     }
 
     // (a)
-    std::printf("\n(a) statements: engine on PostgreSQL vs hand-written on raw libpq (both prepared, rows read whole)\n");
+    std::printf("\n(a) statements: engine on PostgreSQL vs hand-written on raw libpq (both prepared, rows read whole%s)\n",
+                gCells ? "; the engine's as a dataset reads them" : "");
     std::printf("%-4s %10s %10s %7s  %s\n", "#", "engine ms", "libpq ms", "ratio", "statement");
-    double totalE = 0, totalR = 0;
+    double totalE = 0, totalR = 0, totalO = 0;
     int idx = 0;
+    std::vector<std::string> orderedLines;
     for (const Pair& p : kStatements) {
         ++idx;
-        const std::string name = "h" + std::to_string(idx);
+        const std::string name = "h" + std::to_string(idx), orderedName = name + "o";
         must(PQprepare(pq, name.c_str(), p.pg, 0, nullptr), p.pg);
-        auto runRaw = [&]() {
-            PGresult* r = PQexecPrepared(pq, name.c_str(), 0, nullptr, nullptr, nullptr, 0);
+        if (p.ordered) must(PQprepare(pq, orderedName.c_str(), p.ordered, 0, nullptr), p.ordered);
+        auto runRaw = [&](const std::string& which = {}) {
+            PGresult* r = PQexecPrepared(pq, which.empty() ? name.c_str() : which.c_str(), 0, nullptr, nullptr, nullptr, 0);
             if (PQresultStatus(r) != PGRES_TUPLES_OK) { std::fprintf(stderr, "%s\n", PQresultErrorMessage(r)); std::exit(1); }
             size_t bytes = 0;
             for (int row = 0, rows = PQntuples(r), n = PQnfields(r); row < rows; ++row)
@@ -140,7 +159,7 @@ int main(int argc, char** argv) {
         runRaw();
         double once = std::max(0.02, ms(Clock::now() - c0) / 2);
         int reps = std::max(3, static_cast<int>(200.0 / once));
-        double bestE = 1e18, bestR = 1e18;
+        double bestE = 1e18, bestR = 1e18, bestO = 1e18;
         for (int round = 0; round < 3; ++round) {
             auto t0 = Clock::now();
             for (int i = 0; i < reps; ++i) { ReadAll sink; conn.run(p.tsql, {}, &sink); }
@@ -148,14 +167,29 @@ int main(int argc, char** argv) {
             t0 = Clock::now();
             for (int i = 0; i < reps; ++i) runRaw();
             bestR = std::min(bestR, ms(Clock::now() - t0));
+            if (p.ordered) {
+                t0 = Clock::now();
+                for (int i = 0; i < reps; ++i) runRaw(orderedName);
+                bestO = std::min(bestO, ms(Clock::now() - t0));
+            }
         }
         totalE += bestE / reps;
         totalR += bestR / reps;
+        totalO += (p.ordered ? bestO : bestR) / reps;
+        if (p.ordered) {
+            char line[160];
+            std::snprintf(line, sizeof line, "%-4d %10.3f %10.3f %7.3f", idx, bestE / reps, bestO / reps, bestE / bestO);
+            orderedLines.push_back(line);
+        }
         std::string shown = p.tsql;
         if (shown.size() > 70) shown = shown.substr(0, 67) + "...";
         std::printf("%-4d %10.3f %10.3f %7.3f  %s\n", idx, bestE / reps, bestR / reps, bestE / bestR, shown.c_str());
     }
     std::printf("all statements, one run each: engine %.3f ms, libpq %.3f ms, ratio %.3f (target <= 1.10)\n", totalE, totalR, totalE / totalR);
+    // the grouped statements by hand with the order of groups the engine gives (the same rows in the same order)
+    std::printf("grouped statements, libpq with ORDER BY of the group keys:\n");
+    for (const auto& l : orderedLines) std::printf("%s\n", l.c_str());
+    std::printf("all statements, libpq giving the same order: engine %.3f ms, libpq %.3f ms, ratio %.3f\n", totalE, totalO, totalE / totalO);
 
     // (b) a 50-line receipt into a warehouse that refuses negative stock (every line checks the stock; the
     // generated lines are in other warehouses), saved as every screen saves one

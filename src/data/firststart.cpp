@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 namespace data {
 
@@ -50,6 +51,9 @@ void completeReporting(const std::string& dir, const std::string& templateFile) 
     }
 }
 
+// A PostgreSQL server: its master tables and account sets are made in the account-set window.
+bool onServer(const std::string& dataSource) { return engine::serverAddress(dataSource).has_value(); }
+
 bool isDefaultServer(const std::string& dir) {
     return fs::path(dir) == fs::path(engine::defaultDataDirectory()).lexically_normal();
 }
@@ -57,6 +61,7 @@ bool isDefaultServer(const std::string& dir) {
 } // namespace
 
 bool FirstStartPending(const std::string& dir) {
+    if (onServer(dir)) return false;
     if (fs::exists(markerOf(dir)) || !fs::exists(fs::path(dir) / "master.mdf")) return true;
     engine::Connection m;
     openMaster(m, dir);
@@ -64,6 +69,7 @@ bool FirstStartPending(const std::string& dir) {
 }
 
 void CompleteFirstStart(const std::string& dir, const std::string& templateFile) {
+    if (onServer(dir)) throw std::invalid_argument("the first start prepares a folder of the embedded server, not the server " + dir);
     engine::Connection m;
     openMaster(m, dir);
     std::string marker = markerOf(m.server().directory());

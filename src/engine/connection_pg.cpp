@@ -257,8 +257,20 @@ void Connection::deliverPg(const PgResult& r, const ResultMeta& meta, ResultSink
         if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw SqlError(sqlite3_errmsg(db_));
     }
     (void)meta;
+    // the cells are bound where they lie (the server's result, or the scratch of a converted one)
+    // until the row has been read
+    std::vector<std::string> scratch(static_cast<size_t>(n));
     for (int row = 0; row < r.rows(); ++row) {
-        for (int c = 0; c < n; ++c) bindValue(st, c + 1, r.value(row, c));
+        for (int c = 0; c < n; ++c) {
+            CellRef cell = r.cell(row, c, scratch[c]);
+            switch (cell.type) {
+            case Value::Int: sqlite3_bind_int64(st, c + 1, cell.i); break;
+            case Value::Float: sqlite3_bind_double(st, c + 1, cell.d); break;
+            case Value::Text: sqlite3_bind_text(st, c + 1, cell.s.data(), static_cast<int>(cell.s.size()), SQLITE_STATIC); break;
+            case Value::Blob: sqlite3_bind_blob(st, c + 1, cell.s.data(), static_cast<int>(cell.s.size()), SQLITE_STATIC); break;
+            default: sqlite3_bind_null(st, c + 1); break;
+            }
+        }
         if (sqlite3_step(st) == SQLITE_ROW) sink->row(st);
         sqlite3_reset(st);
     }
@@ -297,6 +309,9 @@ void Connection::runPg(const TranslatedStatement& ts, const Params& params, Resu
                         else type = l.text.size() < 10 ? 23 : 20;   // integer where it fits, as the server types the literal
                     }
                 }
+            } else if (name == kTrancountParameter) {
+                v = Value::integer(trancount_);
+                type = 20;
             } else {
                 // a value sent with the statement: numbers as the server's numbers (so that one used both
                 // as a text and in arithmetic has a type), texts as the statement wants them

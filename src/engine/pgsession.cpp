@@ -186,8 +186,8 @@ PgSession::PgSession(const PgAddress& a, const std::string& database, bool asIs)
         throw SqlError("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied. (" + m + ")", 17);
     }
     PQsetErrorVerbosity(conn_, PQERRORS_DEFAULT);
-    // groups come out in the order of their keys, as the program's reports expect of the server
-    exec("SET DateStyle = 'ISO, YMD'; SET client_min_messages = warning; SET extra_float_digits = 1; SET enable_hashagg = off");
+    // (groups come out in the order of their keys because the translation orders them where it is seen)
+    exec("SET DateStyle = 'ISO, YMD'; SET client_min_messages = warning; SET extra_float_digits = 1");
 }
 
 PgSession::~PgSession() { if (conn_) PQfinish(conn_); }

@@ -253,6 +253,7 @@ public:
                 out.schemaChange = true;
             } else {
                 std::vector<OutCol> cols;
+                observedOrder_ = true;
                 out.sql.push_back(select(*st.select, nullptr, &cols, nullptr));
                 bool star = false;
                 for (auto& it : first.items) if (it.expr->kind == Expr::Star) star = true;
@@ -374,6 +375,14 @@ private:
         return "@" + std::to_string(e.slot + 1 + (exact ? lift_->use.size() : 0));
     }
     bool probeAllowed_ = false;   // the WHERE being written also selects by an equality
+    // PostgreSQL: the select written next is the statement's outermost, or the rows of SELECT INTO or of
+    // INSERT … SELECT (whose order gives the identities): the order of its rows is seen
+    bool observedOrder_ = false;
+    static std::string joined(const std::vector<std::string>& parts) {
+        std::string s;
+        for (size_t i = 0; i < parts.size(); ++i) s += (i ? ", " : "") + parts[i];
+        return s;
+    }
 
     // true when the AND chain holds "column = constant" (the query then reads few rows)
     static bool hasEquality(const Expr* e) {
@@ -409,10 +418,10 @@ private:
 
     // A column of the statement's only table declared NOT NULL (or part of its key), not hidden by
     // an alias of the select list: ordering by it never meets a null.
-    bool holdsNoNulls(const Expr& x, const Select& sel, const Scope* sc) const {
+    bool holdsNoNulls(const Expr& x, const std::vector<SelectItem>& items, const Scope* sc) const {
         if (x.kind != Expr::Column || !sc || sc->sources.size() != 1 || !sc->sources[0].info) return false;
         if (!x.qualifier.empty() && !equalsNoCase(x.qualifier, sc->sources[0].alias)) return false;
-        for (const auto& it : sel.cores[0].items)
+        for (const auto& it : items)
             if (it.hasAlias && equalsNoCase(it.alias, x.text)) return false;
         const ColumnInfo* c = sc->sources[0].info->find(x.text);
         return c && (c->notNull || c->pk > 0);
@@ -744,7 +753,13 @@ private:
             case SqlType::Decimal:
                 if (pg_) return "round(CAST(" + a + " AS numeric), " + std::to_string(target.scale) + ")";
                 return "round(CAST(" + a + " AS REAL), " + std::to_string(target.scale) + ")";
-            case SqlType::Date: return "canonicaldate(" + a + ")";
+            case SqlType::Date: {
+                // PostgreSQL: a literal converts here as the embedded server converts it (a time of day alone
+                // is on 1900-01-01, milliseconds at the server's 1/300 s)
+                std::string lit = pg_ ? literalFor(*unparenthesised(e.args[0].get()), target) : std::string();
+                if (!lit.empty()) return "CAST(" + lit + " AS timestamp(3))";
+                return "canonicaldate(" + a + ")";
+            }
             default: return a;
             }
         }
@@ -821,6 +836,13 @@ private:
             std::string la = comparedFor(*e.args[0], tb), lb = comparedFor(*e.args[1], ta);
             if (!la.empty()) a = la;
             if (!lb.empty()) b = lb;
+            if (pg_ && la.empty() && lb.empty()) {
+                // a text against a number compares as texts, as on the embedded server (the server has no
+                // operator between its texts and numbers)
+                auto number = [](const SqlType& x) { return x.kind == SqlType::Int || x.kind == SqlType::Decimal || x.kind == SqlType::Float; };
+                if (ta.kind == SqlType::Text && number(tb)) b = "CAST(" + b + " AS text)";
+                else if (tb.kind == SqlType::Text && number(ta)) a = "CAST(" + a + " AS text)";
+            }
             t = SqlType::of(SqlType::Int);
             if (isFixedText(ta) || isFixedText(tb)) {
                 // char(n) is blank-padded: the server compares as if the shorter side were padded too
@@ -882,9 +904,10 @@ private:
             return "(" + s + ")";
         }
         checkArguments(e, name);
-        if (name == "@@trancount") { t = SqlType::of(SqlType::Int); return "t_trancount()"; }
+        // PostgreSQL: the connection's level of nested transactions is sent with the statement (the server
+        // knows only the outermost one)
+        if (name == "@@trancount") { t = SqlType::of(SqlType::Int); return pg_ ? ":" + std::string(kTrancountParameter) : "t_trancount()"; }
         if (name == "@@identity") { t = SqlType::of(SqlType::Int); return pg_ ? "lastval()" : "last_insert_rowid()"; }
-        if (name == "@@trancount" && pg_) { t = SqlType::of(SqlType::Int); return "t_trancount()"; }
         if (name == "isnull") {
             std::string a = arg(0, a0), b = arg(1, a1);
             if (a0.kind == SqlType::Unknown || a0.kind == SqlType::Null) {
@@ -1055,8 +1078,10 @@ private:
         }
     }
 
+    // keys (PostgreSQL): the GROUP BY keys as an ORDER BY writes them, empty when they cannot be written so
     std::string core(const SelectCore& c, const Scope* outer, std::vector<OutCol>* cols,
-                     const std::vector<SqlType>* targetTypes, Scope& scope, bool* groupedOut = nullptr) {
+                     const std::vector<SqlType>* targetTypes, Scope& scope, bool* groupedOut = nullptr,
+                     std::vector<std::string>* keys = nullptr) {
         scope.parent = outer;
         std::string from;
         for (size_t i = 0; i < c.from.size(); ++i) {
@@ -1113,28 +1138,87 @@ private:
             for (size_t i = 0; i < c.groupBy.size(); ++i) {
                 if (i) s += ", ";
                 bake(*unparenthesised(c.groupBy[i].get()));   // a number is a position in the select list
-                s += expr(*c.groupBy[i], &scope, d);
+                std::string k = expr(*c.groupBy[i], &scope, d);
+                s += k;
+                if (keys) orderKey(*unparenthesised(c.groupBy[i].get()), c, scope, k, *keys);
             }
+            if (keys && keys->size() != c.groupBy.size()) keys->clear();
         }
         if (c.having) s += " HAVING " + expr(*c.having, &scope, d);
         return s;
     }
 
+    // A key of a group in the ORDER BY that gives the groups in order: nulls first, as the embedded engine
+    // gives them. A bare name there means the select list's column of that name first, so a key that an
+    // alias hides is qualified with its table (left out when it has none: no order is then written).
+    void orderKey(const Expr& g, const SelectCore& c, const Scope& scope, std::string k, std::vector<std::string>& keys) {
+        if (g.kind == Expr::Column && g.qualifier.empty()) {
+            bool hidden = false;
+            for (const auto& it : c.items) if (it.hasAlias && equalsNoCase(it.alias, g.text)) hidden = true;
+            if (hidden) {
+                SqlType t;
+                const Source* src = resolve(&scope, "", g.text, t, nullptr, true);
+                if (!src || src->alias.empty()) return;
+                k = (isTemp(src->alias) ? tempRef(src->alias) : id_(src->alias)) + "." + k;
+            }
+        }
+        keys.push_back(holdsNoNulls(g, c.items, &scope) ? k : k + " NULLS FIRST");
+    }
+
     std::string select(const Select& sel, const Scope* outer, std::vector<OutCol>* cols, const std::vector<SqlType>* targetTypes) {
+        // PostgreSQL: where the order of the rows is seen (see observedOrder_), a select without an ORDER BY
+        // of its own gives them as the embedded engine does: groups in the order of their keys, the rows of
+        // DISTINCT, UNION, EXCEPT and INTERSECT sorted, a plain select over one derived table in its order
+        const bool observed = pg_ && observedOrder_;
+        observedOrder_ = false;
+        const bool unordered = observed && sel.orderBy.empty();
+        bool allUnionAll = true;
+        for (const auto& op : sel.setOps) if (op != "UNION ALL") allUnionAll = false;
+        std::vector<OutCol> shown;
+        if (unordered && !cols) cols = &shown;
+        if (unordered && sel.cores.size() == 1) {
+            const SelectCore& c = sel.cores[0];
+            bool aggregates = false;
+            for (const auto& it : c.items) if (hasAggregate(*it.expr)) aggregates = true;
+            if (!c.distinct && c.groupBy.empty() && !c.having && !aggregates && c.from.size() == 1 && c.from[0]->derived &&
+                c.from[0]->joins.empty())
+                observedOrder_ = true;   // taken by the derived table, the first select written below
+        }
         std::string s;
         Scope firstScope;
         bool grouped = false;
+        std::vector<std::string> firstKeys;
         for (size_t i = 0; i < sel.cores.size(); ++i) {
             Scope local;
             Scope& scope = i == 0 ? firstScope : local;
-            std::string c = core(sel.cores[i], outer, i == 0 ? cols : nullptr, targetTypes, scope, i == 0 ? &grouped : nullptr);
-            if (sel.cores[i].top && sel.cores.size() > 1) {
-                SqlType d;
-                c = "SELECT * FROM (" + c + " LIMIT " + expr(*sel.cores[i].top, nullptr, d) + (pg_ ? ") AS \"$top\"" : ")");
+            std::vector<std::string> keys;
+            std::string c = core(sel.cores[i], outer, i == 0 ? cols : nullptr, targetTypes, scope, i == 0 ? &grouped : nullptr,
+                                 unordered ? &keys : nullptr);
+            observedOrder_ = false;
+            if (i == 0) firstKeys = keys;
+            if (sel.cores.size() > 1) {
+                // a member of UNION ALL keeps its groups in order; TOP takes from them
+                std::string tail;
+                if (unordered && allUnionAll && !keys.empty()) tail += " ORDER BY " + joined(keys);
+                if (sel.cores[i].top) {
+                    SqlType d;
+                    if (pg_) bake(*unparenthesised(sel.cores[i].top.get()));   // see below
+                    tail += " LIMIT " + expr(*sel.cores[i].top, nullptr, d);
+                }
+                if (!tail.empty()) c = "SELECT * FROM (" + c + tail + (pg_ ? ") AS \"$top\"" : ")");
             }
             if (i) s += " " + sel.setOps[i - 1] + " ";
             s += c;
         }
+        std::string implied;
+        if (unordered) {
+            const size_t n = cols ? cols->size() : 0;
+            if (sel.cores.size() == 1 && !firstKeys.empty()) implied = joined(firstKeys);
+            else if (n > 0 && ((sel.cores.size() == 1 && sel.cores[0].distinct) || (sel.cores.size() > 1 && !allUnionAll))) {
+                for (size_t i = 1; i <= n; ++i) implied += (i > 1 ? ", " : "") + std::to_string(i);
+            }
+        }
+        if (!implied.empty()) s += " ORDER BY " + implied;
         if (!sel.orderBy.empty() && grouped && sel.cores.size() == 1) {
             const SelectCore& c = sel.cores[0];
             for (const auto& o : sel.orderBy) {
@@ -1161,12 +1245,15 @@ private:
                 if (sel.orderBy[i].desc) s += " DESC";
                 // nulls sort lowest, as on the server; a column that holds none needs no clause, and
                 // without it the server can walk the column's index either way
-                if (pg_ && !holdsNoNulls(*unparenthesised(sel.orderBy[i].expr.get()), sel, os))
+                if (pg_ && !holdsNoNulls(*unparenthesised(sel.orderBy[i].expr.get()), sel.cores[0].items, os))
                     s += sel.orderBy[i].desc ? " NULLS LAST" : " NULLS FIRST";
             }
         }
         if (sel.cores.size() == 1 && sel.cores[0].top) {
             SqlType d;
+            // PostgreSQL: the count is written into the statement; with a bound LIMIT the server finds no
+            // plan that serves every value and plans the prepared statement anew at every run
+            if (pg_) bake(*unparenthesised(sel.cores[0].top.get()));
             s += " LIMIT " + expr(*sel.cores[0].top, nullptr, d);
         }
         return s;
@@ -1191,6 +1278,7 @@ private:
     void selectInto(const Select& sel, TranslatedStatement& out) {
         const std::string& target = sel.cores[0].into;
         std::vector<OutCol> cols;
+        observedOrder_ = true;
         std::string body = select(sel, nullptr, &cols, nullptr);
         TableSource t;
         t.name = target;
@@ -1253,6 +1341,7 @@ private:
             s += ")";
         }
         if (st.select) {
+            observedOrder_ = true;
             std::string body = select(*st.select, nullptr, nullptr, &types);
             if (identity.empty()) s += " " + body;
             else s += " SELECT " + base + " + " + inc + " * row_number() OVER (), * FROM (" + body + ")";
@@ -1490,7 +1579,8 @@ private:
             SqlType t = SqlType::fromDeclared(c.type);
             if (c.identity) {
                 if (pg_) {
-                    s += pgColumnType(c.type) + " GENERATED BY DEFAULT AS IDENTITY (START WITH " + std::to_string(c.seed) + " INCREMENT BY " +
+                    // the server numbers integers only: a decimal(p,0) identity is a bigint (declared as written)
+                    s += (t.kind == SqlType::Decimal ? std::string("bigint") : pgColumnType(c.type)) + " GENERATED BY DEFAULT AS IDENTITY (START WITH " + std::to_string(c.seed) + " INCREMENT BY " +
                          std::to_string(c.increment) + " MINVALUE " + std::to_string(std::min(c.seed, 1LL)) + ") PRIMARY KEY";
                     continue;
                 }

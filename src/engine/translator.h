@@ -73,6 +73,9 @@ Value exactNumber(std::string_view text);
 // Quotes an identifier for the engine when it needs quoting.
 std::string engineIdent(const std::string& name);
 
+// PostgreSQL: the parameter (":name") that carries @@TRANCOUNT, the connection's level of nested transactions.
+inline constexpr const char* kTrancountParameter = "__trancount";
+
 // PostgreSQL: a name as the server keeps it (lower case, always quoted, so that no keyword clashes).
 std::string pgIdent(const std::string& name);
 // PostgreSQL: the column type that stores a declared type (texts compare without regard to case).

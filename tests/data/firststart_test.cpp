@@ -108,6 +108,16 @@ TEST(FirstStart, ADoneServerIsLeftAsTheOperatorLeftIt) {
     EXPECT_FALSE(data::FirstStartPending(p.server));
 }
 
+// A PostgreSQL server is no folder of the embedded server: nothing is pending there, and a first start
+// asked of it is refused before it connects (the server has no directory for the first start's marker).
+TEST(FirstStart, AServerIsNoFolder) {
+    ProgramFolder p;
+    for (const char* server : {"pg:127.0.0.1:1", "127.0.0.1:5432"}) {
+        EXPECT_FALSE(data::FirstStartPending(server)) << server;
+        EXPECT_THROW(data::CompleteFirstStart(server, p.tpl), std::invalid_argument) << server;
+    }
+}
+
 // The program itself in a folder named o'q: its first start, and the completion of one cut short
 // after the server's master was made.
 TEST(FirstStart, TheProgramInAFolderWithAQuote) {

@@ -138,7 +138,9 @@ TEST(Parameterization, TextsOfOneShapeTranslateOnce) {
     };
     EXPECT_EQ(translatedFor({"select id from p where n = 1 and s = 'a1'", "select id from p where n = 2 and s = 'B2'",
                              "select id from p where n = 7 and s = ''"}), 1u);
-    EXPECT_EQ(translatedFor({"select id from p where dt >= '2026-1-1'", "select id from p where dt >= '2025-3-4'"}), 1u);
+    // the PostgreSQL server gets a date compared with a column written into the statement, so that it
+    // plans the range with the date's value (a statement per date there)
+    EXPECT_EQ(translatedFor({"select id from p where dt >= '2026-1-1'", "select id from p where dt >= '2025-3-4'"}), fx.conn.onServer() ? 2u : 1u);
     EXPECT_EQ(translatedFor({"update p set q = 1.5, s = 'x' where id = 1", "update p set q = 2.5, s = 'yy' where id = 2"}), 1u);
     EXPECT_EQ(translatedFor({"select q * 2 from p", "select q * 3 from p"}), 1u);
     // a number's kind is part of the shape: an integer and a decimal, or two scales, are two statements

@@ -2,6 +2,8 @@
 #include "support/testserver.h"
 #include "engine/errors.h"
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 
 using testsupport::Fixture;
 using testsupport::rows;
@@ -194,5 +196,61 @@ TEST(Statements, OrderingByAKeyNeedsNoNullsClause) {
     EXPECT_EQ(sqlOf("select top 1 ID from DBJL order by ID desc").find("NULLS"), std::string::npos);
     EXPECT_NE(sqlOf("select top 1 ID from DBJL order by djbh desc").find("NULLS LAST"), std::string::npos);
     EXPECT_NE(sqlOf("select top 1 a.ID from DBJL a join DBJLSUB b on a.ID = b.sub_id order by a.ID desc").find("NULLS LAST"), std::string::npos);
+}
+} // namespace
+
+namespace {
+// Groups come out in the order of their keys, a null key first, wherever the order of the rows is seen:
+// the result of a statement, SELECT INTO and INSERT … SELECT (whose order gives the identities), a
+// plain select over a grouped derived table and the grouped members of UNION ALL. The PostgreSQL
+// server hashes groups into no order unless the statement orders them.
+TEST(Statements, GroupsComeInTheOrderOfTheirKeys) {
+    Fixture fx("create table g (id int identity(1,1) primary key, k int, t varchar(10), v int)\n"
+               "create table h (id int identity(1,1) primary key, k int, n int)");
+    std::map<std::optional<int>, int> counts;            // key → rows
+    std::map<std::optional<std::string>, int> texts;     // text key → rows
+    std::string values;
+    for (int x = 0; x < 600; ++x) {
+        int k = x * 37 % 61;
+        std::optional<int> key = k ? std::optional<int>(k) : std::nullopt;
+        std::optional<std::string> text = k ? std::optional<std::string>(std::string(1, static_cast<char>('a' + k % 26)) + std::to_string(k % 7))
+                                            : std::nullopt;
+        ++counts[key];
+        ++texts[text];
+        values += (values.empty() ? "" : ",") + std::string("(") + (key ? std::to_string(*key) : "null") + "," +
+                  (text ? "'" + *text + "'" : "null") + "," + std::to_string(x) + ")";
+        if (x % 100 == 99) {
+            fx.conn.execute("insert into g (k, t, v) values " + values);
+            values.clear();
+        }
+    }
+    auto shown = [](const auto& key) {
+        if (!key) return std::string("NULL");
+        if constexpr (std::is_same_v<std::decay_t<decltype(*key)>, int>) return std::to_string(*key);
+        else return *key;
+    };
+    std::vector<std::string> byKey, keys, byText;
+    for (const auto& [k, n] : counts) { byKey.push_back(shown(k) + "|" + std::to_string(n)); keys.push_back(shown(k)); }
+    for (const auto& [t, n] : texts) byText.push_back(shown(t) + "|" + std::to_string(n));
+    ASSERT_EQ(keys.size(), 61u);
+
+    EXPECT_EQ(rows(fx.conn, "select k, count(*) from g group by k"), byKey);
+    EXPECT_EQ(rows(fx.conn, "select t, count(*) as n from g group by t"), byText);
+    EXPECT_EQ(rows(fx.conn, "select top 3 k, count(*) from g group by k"), std::vector<std::string>(byKey.begin(), byKey.begin() + 3));
+    EXPECT_EQ(rows(fx.conn, "select * from (select k, count(*) as n from g group by k) x"), byKey);
+    std::vector<std::string> withTotal = byText;
+    withTotal.push_back("合计|600");
+    EXPECT_EQ(rows(fx.conn, "select t, count(*) from g group by t union all select '合计', count(*) from g"), withTotal);
+    // a key hidden by an alias of the select list orders by the column, not by the alias
+    std::vector<std::string> hidden;
+    for (const auto& [k, n] : counts) hidden.push_back(std::to_string(n));
+    EXPECT_EQ(rows(fx.conn, "select count(*) as k from g group by k"), hidden);
+
+    fx.conn.execute("select k, count(*) as n into #s from g group by k");
+    EXPECT_EQ(rows(fx.conn, "select k, n from #s"), byKey);
+    fx.conn.execute("insert into h (k, n) select k, count(*) from g group by k");
+    EXPECT_EQ(rows(fx.conn, "select k, n from h order by id"), byKey);
+    EXPECT_EQ(rows(fx.conn, "select k from g where k < 5 union select k from g where k > 56"),
+              (std::vector<std::string>{"1", "2", "3", "4", "57", "58", "59", "60"}));
 }
 } // namespace
