@@ -10,6 +10,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk fonts-droid-fallback adwaita-icon-theme xvfb xauth poppler-utils unzip
   openbox xdotool imagemagick
+  linux-perf
 )
 missing=()
 for p in "${PKGS[@]}"; do
