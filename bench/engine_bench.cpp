@@ -1,4 +1,6 @@
 // Engine benchmark.
+//  The engine runs each statement as the program does: a query opened into a new dataset whose cells are
+//  all read, an update executed; the bare side reads every column of every row.
 //  (a) the program's statement shapes through the engine against the same statements written by hand
 //      for SQLite and run on a bare prepared statement: the ratio of the two, in one run;
 //  (a2) the same shapes issued as the program issues them, with fresh literals in every call, against
@@ -23,23 +25,41 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Reads every column of every row, as a dataset or a report would.
-struct ReadAll : engine::ResultSink {
-    size_t bytes = 0, rows = 0;
-    int n = 0;
-    bool begin(const engine::ResultMeta& m) override { n = static_cast<int>(m.names.size()); return true; }
-    void row(sqlite3_stmt* st) override { read(st, n, bytes); ++rows; }
-    static void read(sqlite3_stmt* st, int n, size_t& bytes) {
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER: bytes += static_cast<size_t>(sqlite3_column_int64(st, i)) & 1; break;
-            case SQLITE_FLOAT: bytes += sqlite3_column_double(st, i) > 0; break;
-            case SQLITE_TEXT: sqlite3_column_text(st, i); bytes += sqlite3_column_bytes(st, i); break;
+// Reads every column of a row with the call its value's type wants, as a dataset or a report would.
+void readColumns(sqlite3_stmt* st, int n, size_t& bytes) {
+    for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: bytes += static_cast<size_t>(sqlite3_column_int64(st, i)) & 1; break;
+        case SQLITE_FLOAT: bytes += sqlite3_column_double(st, i) > 0; break;
+        case SQLITE_TEXT: sqlite3_column_text(st, i); bytes += sqlite3_column_bytes(st, i); break;
+        default: break;
+        }
+    }
+}
+
+// The engine as the program uses it: a query opened into a new dataset whose every cell is read, a
+// statement without rows executed.
+size_t runAsProgram(engine::Connection& conn, const std::string& tsql) {
+    size_t i = tsql.find_first_not_of(" \t\r\n");
+    if (i == std::string::npos || (tsql[i] != 's' && tsql[i] != 'S')) {
+        conn.execute(tsql);
+        return 0;
+    }
+    engine::Dataset d;
+    d.open(conn, tsql);
+    size_t bytes = 0;
+    for (int r = 0; r < d.recordCount(); ++r)
+        for (int f = 0; f < d.fieldCount(); ++f) {
+            engine::CellRef c = d.cell(r, f);
+            switch (c.type) {
+            case engine::Value::Int: bytes += static_cast<size_t>(c.i) & 1; break;
+            case engine::Value::Float: bytes += c.d > 0; break;
+            case engine::Value::Text: bytes += c.s.size(); break;
             default: break;
             }
         }
-    }
-};
+    return bytes;
+}
 
 void exec(sqlite3* h, const char* sql) {
     char* err = nullptr;
@@ -53,7 +73,7 @@ void generate(sqlite3* h) {
     sqlite3_prepare_v2(h, "INSERT INTO JC_WPINFO (ID, WP_NO, WP_MC, WP_GG, WP_JLDW, WP_CCBM, WP_SJBM, WP_TYF, WP_SFXJ) VALUES (?,?,?,?,?,?,?,0,'')", -1, &it, nullptr);
     const char* names[] = {"深沟球轴承", "圆锥滚子轴承", "内圈", "外圈", "钢球", "保持架", "密封圈", "轴承钢管"};
     for (int i = 1; i <= 20000; ++i) {
-        char no[32], gg[32], ccbm[32], sjbm[32];
+        char no[32], gg[32], ccbm[48], sjbm[16];
         std::snprintf(no, sizeof no, "W%05d", i);
         std::snprintf(gg, sizeof gg, "%dx%dx%d", 10 + i % 90, 30 + i % 70, 5 + i % 20);
         std::snprintf(sjbm, sizeof sjbm, "%05d", 1 + i % 40);
@@ -125,7 +145,7 @@ struct Pair { const char* tsql; const char* sqlite; };
 const Pair kStatements[] = {
     {" select isnull(max(id),0)+1 from dbjl", "select ifnull(max(id),0)+1 from dbjl"},
     {"select sum(sub_fg*sub_wpsl) from dbjlsub where sub_id in (select id from dbjl where nf = 2026) and sub_wpid= 777 and sub_ckid = 2",
-     "select round(sum(sub_fg*sub_wpsl),4) from dbjlsub where sub_id in (select id from dbjl where nf = 2026) and sub_wpid= 777 and sub_ckid = 2"},
+     "select round(sum(sub_fg*sub_wpsl),4) from dbjlsub where exists (select 1 from dbjl where dbjl.id = sub_id and nf = 2026) and sub_wpid= 777 and sub_ckid = 2"},
     {"select count(*) from dbjl where djlx = 21 and year(djrq) = '2026' and MONTH(DJRQ) = '5'",
      "select count(*) from dbjl where djlx = 21 and CAST(strftime('%Y',djrq) AS INTEGER) = 2026 and CAST(strftime('%m',djrq) AS INTEGER) = 5"},
     {" select  * ,   ltrim(rtrim(wp_mc))+ltrim(rtrim(wp_gg))  as mcgg from JC_WPINFO     where wp_sjbm='00007'  order by wp_no asc ",
@@ -173,7 +193,7 @@ void bindText(sqlite3_stmt* st, int i, const std::string& s) { sqlite3_bind_text
 const Fresh kFresh[] = {
     {"stock of an item in a store",
      [](int k) { return fmt("select sum(sub_fg*sub_wpsl) from dbjlsub where sub_id in (select id from dbjl where nf = %d) and sub_wpid= %d and sub_ckid = %d", 2025 + k % 2, item(k), 1 + k % 5); },
-     "select round(sum(sub_fg*sub_wpsl),4) from dbjlsub where sub_id in (select id from dbjl where nf = ?1) and sub_wpid= ?2 and sub_ckid = ?3",
+     "select round(sum(sub_fg*sub_wpsl),4) from dbjlsub where exists (select 1 from dbjl where dbjl.id = sub_id and nf = ?1) and sub_wpid= ?2 and sub_ckid = ?3",
      [](sqlite3_stmt* st, int k) { sqlite3_bind_int(st, 1, 2025 + k % 2); sqlite3_bind_int(st, 2, item(k)); sqlite3_bind_int(st, 3, 1 + k % 5); }},
     {"documents of a month",
      [](int k) { return fmt("select count(*) from dbjl where djlx = %d and year(djrq) = '2026' and MONTH(DJRQ) = '%d'", k % 2 ? 21 : 11, 1 + k % 12); },
@@ -248,20 +268,19 @@ int main(int argc, char** argv) {
         if (sqlite3_prepare_v2(raw, p.sqlite, -1, &st, nullptr) != SQLITE_OK) { std::fprintf(stderr, "%s\n", sqlite3_errmsg(raw)); return 1; }
         // calibrate the repetitions to about 150 ms
         auto c0 = Clock::now();
-        ReadAll s;
-        conn.run(p.tsql, {}, &s);
+        runAsProgram(conn, p.tsql);
         double once = std::max(0.01, ms(Clock::now() - c0));
         int reps = std::max(3, static_cast<int>(150.0 / once));
         double bestE = 1e18, bestR = 1e18;
         for (int round = 0; round < 3; ++round) {
             auto t0 = Clock::now();
-            for (int i = 0; i < reps; ++i) { ReadAll sink; conn.run(p.tsql, {}, &sink); }
+            for (int i = 0; i < reps; ++i) runAsProgram(conn, p.tsql);
             bestE = std::min(bestE, ms(Clock::now() - t0));
             t0 = Clock::now();
             for (int i = 0; i < reps; ++i) {
                 size_t bytes = 0;
                 int n = sqlite3_column_count(st);
-                while (sqlite3_step(st) == SQLITE_ROW) ReadAll::read(st, n, bytes);
+                while (sqlite3_step(st) == SQLITE_ROW) readColumns(st, n, bytes);
                 sqlite3_reset(st);
             }
             bestR = std::min(bestR, ms(Clock::now() - t0));
@@ -285,7 +304,7 @@ int main(int argc, char** argv) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(raw, f.sqlite, -1, &st, nullptr) != SQLITE_OK) { std::fprintf(stderr, "%s\n", sqlite3_errmsg(raw)); return 1; }
         auto c0 = Clock::now();
-        { ReadAll s; conn.run(f.tsql(0), {}, &s); }
+        runAsProgram(conn, f.tsql(0));
         double once = std::max(0.005, ms(Clock::now() - c0));
         int reps = std::max(20, std::min(20000, static_cast<int>(150.0 / once)));
         double bestE = 1e18, bestR = 1e18;
@@ -295,7 +314,7 @@ int main(int argc, char** argv) {
             int k0 = k;
             conn.beginTransaction();
             auto t0 = Clock::now();
-            for (int i = 0; i < reps; ++i) { ReadAll sink; conn.run(f.tsql(k++), {}, &sink); }
+            for (int i = 0; i < reps; ++i) runAsProgram(conn, f.tsql(k++));
             bestE = std::min(bestE, ms(Clock::now() - t0));
             conn.rollback();
             k = k0;
@@ -305,7 +324,7 @@ int main(int argc, char** argv) {
                 f.bind(st, k++);
                 size_t bytes = 0;
                 int n = sqlite3_column_count(st);
-                while (sqlite3_step(st) == SQLITE_ROW) ReadAll::read(st, n, bytes);
+                while (sqlite3_step(st) == SQLITE_ROW) readColumns(st, n, bytes);
                 sqlite3_reset(st);
             }
             bestR = std::min(bestR, ms(Clock::now() - t0));
@@ -332,7 +351,7 @@ int main(int argc, char** argv) {
         sqlite3_prepare_v2(raw, translated.c_str(), -1, &st, nullptr);
         size_t bytes = 0, rows = 0;
         int n = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) { ReadAll::read(st, n, bytes); ++rows; }
+        while (sqlite3_step(st) == SQLITE_ROW) { readColumns(st, n, bytes); ++rows; }
         sqlite3_finalize(st);
         bare = std::min(bare, ms(Clock::now() - t0));
         engine::Dataset d;

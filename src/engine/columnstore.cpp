@@ -185,10 +185,66 @@ double doubleOf(uint64_t b) { double d; std::memcpy(&d, &b, 8); return d; }
 
 } // namespace
 
-void ColumnStore::reset(int columns) {
+namespace {
+constexpr size_t kKeptBytes = 1024;   // a column with a buffer larger than this is not kept
+constexpr size_t kKeptStores = 8;
+constexpr size_t kKeptColumns = 256;
+thread_local bool tPoolGone = false;
+}
+
+std::vector<std::vector<ColumnStore::Column>>* ColumnStore::pool() {
+    struct Pool {
+        std::vector<std::vector<Column>> stores;
+        ~Pool() { tPoolGone = true; }
+    };
+    if (tPoolGone) return nullptr;
+    thread_local Pool p;
+    return &p.stores;
+}
+
+bool ColumnStore::emptied(Column& c) {
+    for (const GrowBuffer* b : {&c.data, &c.tags, &c.nulls, &c.ints, &c.texts.bytes})
+        if (b->capacity() > kKeptBytes) return false;
+    if (c.texts.table.size() > 16) return false;
+    c.kind = Column::None;
+    c.width = 0;
+    c.textType = Value::Text;
+    c.count = 0;
+    for (GrowBuffer* b : {&c.data, &c.tags, &c.nulls, &c.ints, &c.texts.bytes}) b->resizeZeroed(0);
+    std::fill(c.texts.table.begin(), c.texts.table.end(), 0);
+    c.texts.used = 0;
+    c.texts.last = UINT32_MAX;
+    c.texts.lastAt = c.texts.lastLen = 0;
+    c.texts.sharing = true;
+    return true;
+}
+
+void ColumnStore::giveBack() {
+    auto* p = columns_.empty() || columns_.size() > kKeptColumns ? nullptr : pool();
+    bool keep = p && p->size() < kKeptStores;
+    for (size_t i = 0; keep && i < columns_.size(); ++i) keep = emptied(columns_[i]);
+    if (keep) p->push_back(std::move(columns_));
     columns_.clear();
-    columns_.resize(static_cast<size_t>(std::max(columns, 0)));
+}
+
+ColumnStore::~ColumnStore() { giveBack(); }
+
+void ColumnStore::reset(int columns) {
+    giveBack();
+    size_t n = static_cast<size_t>(std::max(columns, 0));
     rows_ = 0;
+    if (n == 0) return;
+    // the kept store that fits best: the fewest columns that are enough, else the most
+    if (auto* p = pool(); p && !p->empty()) {
+        size_t best = 0;
+        for (size_t i = 1; i < p->size(); ++i) {
+            size_t have = (*p)[i].size(), had = (*p)[best].size();
+            if (had >= n ? (have >= n && have < had) : have > had) best = i;
+        }
+        columns_ = std::move((*p)[best]);
+        p->erase(p->begin() + static_cast<std::ptrdiff_t>(best));
+    }
+    columns_.resize(n);
 }
 
 void ColumnStore::setBits(GrowBuffer& words, int32_t from, int32_t to) {
@@ -390,8 +446,10 @@ void ColumnStore::appendRow(const CellRef* cells) {
 
 void ColumnStore::finish() {
     for (Column& c : columns_) {
-        c.texts.table.clear();
-        c.texts.table.shrink_to_fit();
+        if (c.texts.table.size() > 16) {   // a small table stays for the next store the column serves
+            c.texts.table.clear();
+            c.texts.table.shrink_to_fit();
+        }
         c.texts.sharing = false;
         c.texts.last = UINT32_MAX;
     }

@@ -26,6 +26,7 @@ public:
 
     char* data() const { return data_; }
     size_t size() const { return size_; }
+    size_t capacity() const { return cap_; }
     // n more bytes at the end, not cleared
     char* extend(size_t n) {
         if (size_ + n > cap_) reserve(size_ + n);
@@ -45,6 +46,11 @@ private:
 
 class ColumnStore {
 public:
+    ColumnStore() = default;
+    ~ColumnStore();
+    ColumnStore(ColumnStore&&) noexcept = default;
+    ColumnStore& operator=(ColumnStore&&) noexcept = default;
+
     void reset(int columns);
     int32_t rows() const { return rows_; }
 
@@ -110,6 +116,12 @@ private:
     static void toReal(Column& c);
     static void toMixed(Column& c);
     static void putSlot(Column& c, Value::Type t, uint64_t bits);
+
+    // The columns of a small store are kept for the next store of this thread, their memory with them:
+    // a result of a row or a few then costs no allocation and no setting up of its columns.
+    static std::vector<std::vector<Column>>* pool();   // null while the thread ends
+    static bool emptied(Column& c);                    // as new, its small buffers kept; false when it is not small
+    void giveBack();                                   // columns_ to the pool, or freed; columns_ empty
 
     std::vector<Column> columns_;
     int32_t rows_ = 0;

@@ -157,6 +157,11 @@ void fnDecimal(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void fnText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    // a text of a varying column that holds it as it stands (no more bytes than the column's characters)
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_int(argv[2]) == 0) {
+        int size = sqlite3_value_int(argv[1]);
+        if (size <= 0 || sqlite3_value_bytes(argv[0]) <= size) return sqlite3_result_value(ctx, argv[0]);
+    }
     SqlType t = SqlType::of(SqlType::Text);
     t.size = sqlite3_value_int(argv[1]);
     t.fixed = sqlite3_value_int(argv[2]) != 0;
@@ -542,11 +547,8 @@ void Connection::close() {
     }
     pg_.reset();
     pgMaster_.reset();
-    for (auto& s : stmts_) sqlite3_finalize(s.second);
-    for (auto& s : masterStmts_) sqlite3_finalize(s.second);
     stmts_.clear();
     masterStmts_.clear();
-    metas_.clear();
     translations_.clear();
     shapes_.clear();
     if (db_) {
@@ -675,7 +677,9 @@ void Connection::dropCaches() {
     translations_.clear();
     pgMetas_.clear();
     shapes_.clear();
-    metas_.clear();
+    // the results' columns may have changed with the tables
+    for (auto& s : stmts_) s.second->meta.reset();
+    for (auto& s : masterStmts_) s.second->meta.reset();
     if (schema_) schema_->clear();
     if (masterSchema_) masterSchema_->clear();
 }
@@ -684,22 +688,22 @@ void Connection::fail(sqlite3* h, int rc) {
     throw serverError(sqlite3_errmsg(h), rc);
 }
 
-sqlite3_stmt* Connection::prepare(sqlite3* h, const std::string& sql) {
+Connection::Prepared::~Prepared() { sqlite3_finalize(st); }
+
+Connection::Prepared& Connection::prepare(sqlite3* h, const std::string& sql) {
     auto& cache = h == db_ ? stmts_ : masterStmts_;
     auto it = cache.find(sql);
-    if (it != cache.end()) return it->second;
+    if (it != cache.end()) return *it->second;
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(h, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         fail(h, rc);
     }
-    if (cache.size() > 512) {
-        for (auto& s : cache) { metas_.erase(s.second); sqlite3_finalize(s.second); }
-        cache.clear();
-    }
-    cache.emplace(sql, st);
-    return st;
+    if (cache.size() > 512) cache.clear();
+    auto p = std::make_unique<Prepared>();
+    p->st = st;
+    return *cache.emplace(sql, std::move(p)).first->second;
 }
 
 void bindValue(sqlite3_stmt* st, int i, const Value& v) {
@@ -735,8 +739,57 @@ static void bindLiteral(sqlite3_stmt* st, int i, const sql::Shape::Literal& l, b
 namespace {
 struct StmtGuard {
     sqlite3_stmt* st;
-    ~StmtGuard() { sqlite3_reset(st); sqlite3_clear_bindings(st); }
+    ~StmtGuard() { sqlite3_reset(st); }
 };
+}
+
+// Binds the values of one run: every parameter of the statement, each from where its name says (a
+// lifted literal, a named parameter) or null. Where each comes from is read off the names once.
+void Connection::bindRun(Prepared& p, const Params& params, const sql::Shape* literals, const Translation* tr) {
+    sqlite3_stmt* st = p.st;
+    size_t count = tr ? tr->literalCount : 0;
+    if (p.bindingsFor != count) {
+        int np = sqlite3_bind_parameter_count(st);
+        p.bindings.assign(static_cast<size_t>(np), {});
+        for (int k = 1; k <= np; ++k) {
+            const char* pn = sqlite3_bind_parameter_name(st, k);
+            Prepared::Binding& b = p.bindings[k - 1];
+            if (!pn) continue;
+            if (pn[0] == '@') {
+                size_t index = std::strtoul(pn + 1, nullptr, 10) - 1;
+                bool exact = index >= count;
+                b.kind = exact ? Prepared::Binding::Exact : Prepared::Binding::Literal;
+                b.slot = static_cast<uint32_t>(exact ? index - count : index);
+            } else {
+                b.kind = Prepared::Binding::Named;
+                b.name = pn + 1;
+            }
+        }
+        p.bindingsFor = count;
+    }
+    // a parameter without a value this run is null, not a value of an earlier run
+    for (size_t k = 0; k < p.bindings.size(); ++k) {
+        const Prepared::Binding& b = p.bindings[k];
+        int i = static_cast<int>(k + 1);
+        switch (b.kind) {
+        case Prepared::Binding::Literal:
+        case Prepared::Binding::Exact:
+            if (literals && b.slot < literals->literals.size())
+                bindLiteral(st, i, literals->literals[b.slot], tr->negatedLiterals[b.slot], b.kind == Prepared::Binding::Exact);
+            else
+                sqlite3_bind_null(st, i);
+            break;
+        case Prepared::Binding::Named: {
+            const Value* v = nullptr;
+            for (auto& q : params)
+                if (equalsNoCase(q.first, b.name)) { v = &q.second; break; }
+            if (v) bindValue(st, i, *v);
+            else sqlite3_bind_null(st, i);
+            break;
+        }
+        default: sqlite3_bind_null(st, i); break;
+        }
+    }
 }
 
 void Connection::runStatement(const TranslatedStatement& ts, const Params& params, ResultSink* sink, const sql::Shape* literals,
@@ -744,29 +797,18 @@ void Connection::runStatement(const TranslatedStatement& ts, const Params& param
     if (onServer()) return runPg(ts, params, sink, literals, tr);
     sqlite3* h = ts.onMaster ? masterHandle() : db_;
     for (size_t i = 0; i < ts.sql.size(); ++i) {
-        sqlite3_stmt* st = prepare(h, ts.sql[i]);
+        Prepared& p = prepare(h, ts.sql[i]);
+        sqlite3_stmt* st = p.st;
         StmtGuard guard{st};
-        int np = sqlite3_bind_parameter_count(st);
-        for (int k = 1; k <= np; ++k) {
-            const char* pn = sqlite3_bind_parameter_name(st, k);
-            if (!pn) continue;
-            if (pn[0] == '@') {
-                if (!literals) continue;
-                size_t index = std::strtoul(pn + 1, nullptr, 10) - 1, count = tr->literalCount;
-                bool exact = index >= count;
-                size_t slot = exact ? index - count : index;
-                if (slot < literals->literals.size()) bindLiteral(st, k, literals->literals[slot], tr->negatedLiterals[slot], exact);
-                continue;
-            }
-            std::string_view name(pn + 1);
-            for (auto& p : params)
-                if (equalsNoCase(p.first, name)) { bindValue(st, k, p.second); break; }
-        }
+        bindRun(p, params, literals, tr);
+        // the result is described after the first step: a statement whose tables were made again since
+        // it was prepared is prepared anew there, with the columns they have now
+        int rc = sqlite3_step(st);
         int ncol = sqlite3_column_count(st);
         bool deliver = false;
-        if (ncol > 0 && sink) {
-            auto& cached = metas_[st];
-            if (!cached) {
+        if (ncol > 0 && sink && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
+            auto& cached = p.meta;
+            if (!cached || cached->names.size() != static_cast<size_t>(ncol)) {
                 auto meta = std::make_unique<ResultMeta>();
                 meta->handle = h;
                 meta->baseTable = ts.baseTable;
@@ -790,8 +832,7 @@ void Connection::runStatement(const TranslatedStatement& ts, const Params& param
             }
             deliver = sink->begin(*cached);
         }
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(st))
             if (deliver) sink->row(st);
         if (rc != SQLITE_DONE) fail(h, rc);
         if (deliver) sink->end();
@@ -802,7 +843,18 @@ void Connection::runStatement(const TranslatedStatement& ts, const Params& param
 
 void Connection::run(const std::string& tsql, const Params& params, ResultSink* sink) {
     if (!db_) throw SqlError("The connection is not open.", 0);
-    sql::Shape shape;
+    // the shape's buffers are kept for the next text; a batch that runs another one while it runs
+    // (a procedure) takes the next buffers
+    if (shapeDepth_ == shapeBuffers_.size()) shapeBuffers_.push_back(std::make_unique<sql::Shape>());
+    sql::Shape& shape = *shapeBuffers_[shapeDepth_++];
+    struct Leave {
+        size_t& depth;
+        sql::Shape& shape;
+        ~Leave() {
+            --depth;
+            if (shape.key.capacity() > 65536) shape = sql::Shape();   // the buffers of a long text are not kept
+        }
+    } leave{shapeDepth_, shape};
     bool shaped = parameterize_ && sql::shapeOf(tsql, shape) && !shape.literals.empty();
     auto tr = shaped ? shapedTranslation(tsql, shape) : translation(tsql);
     const sql::Shape* literals = tr->literalCount ? &shape : nullptr;
@@ -854,8 +906,10 @@ Value Connection::scalar(const std::string& tsql, const Params& params) {
 
 int64_t Connection::runEngine(sqlite3* h, const std::string& sql, const std::vector<Value>& values) {
     if (onServer()) return runEnginePg(h, sql, values);
-    sqlite3_stmt* st = prepare(h, sql);
+    Prepared& p = prepare(h, sql);
+    sqlite3_stmt* st = p.st;
     StmtGuard guard{st};
+    sqlite3_clear_bindings(st);   // parameters past the values are null
     for (size_t i = 0; i < values.size(); ++i) bindValue(st, static_cast<int>(i + 1), values[i]);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}

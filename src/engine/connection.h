@@ -10,6 +10,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -117,6 +118,7 @@ public:
     size_t translationCount() const { return translationCount_; }
 
 private:
+    struct Prepared;
     const TableInfo* table(const std::string& database, const std::string& name) override;
     bool currentIsMaster() const override;
 
@@ -139,7 +141,8 @@ private:
     void dropDatabasePg(const std::string& name);
     std::vector<std::string> pgDatabases();
     void setupHandle(sqlite3* h);
-    sqlite3_stmt* prepare(sqlite3* h, const std::string& sql);
+    Prepared& prepare(sqlite3* h, const std::string& sql);
+    void bindRun(Prepared& p, const Params& params, const sql::Shape* literals, const Translation* tr);
     void runStatement(const TranslatedStatement& ts, const Params& params, ResultSink* sink, const sql::Shape* literals = nullptr,
                       const Translation* tr = nullptr);
     std::shared_ptr<const Translation> shapedTranslation(const std::string& tsql, const sql::Shape& shape);
@@ -171,8 +174,24 @@ private:
     std::unordered_map<std::string, std::vector<ShapeVariant>> shapes_;
     bool parameterize_ = true;
     size_t translationCount_ = 0;
-    std::unordered_map<std::string, sqlite3_stmt*> stmts_, masterStmts_;
-    std::unordered_map<sqlite3_stmt*, std::unique_ptr<ResultMeta>> metas_;   // result descriptions per prepared statement
+    // A prepared statement of the engine with what its runs need, read off it once: the result's
+    // description and where each parameter's value comes from.
+    struct Prepared {
+        ~Prepared();   // finalizes st
+        sqlite3_stmt* st = nullptr;
+        std::unique_ptr<ResultMeta> meta;   // made at the first run that delivers rows
+        struct Binding {
+            enum Kind : uint8_t { Unbound, Literal, Exact, Named } kind = Unbound;
+            uint32_t slot = 0;   // Literal, Exact: the literal's place in the text
+            std::string name;    // Named: the parameter's name without ':'
+        };
+        std::vector<Binding> bindings;      // per parameter, in order
+        size_t bindingsFor = SIZE_MAX;      // the literal count of the translation the bindings were read for
+    };
+    std::unordered_map<std::string, std::unique_ptr<Prepared>> stmts_, masterStmts_;
+    // the shapes of the texts being run (a batch may run another one before it is done: one each)
+    std::vector<std::unique_ptr<sql::Shape>> shapeBuffers_;
+    size_t shapeDepth_ = 0;
     // PostgreSQL: the server, its sessions (the database, and master when another database is current);
     // db_ and master_ are then in-memory handles that carry the server's rows to the sinks
     std::optional<PgAddress> pgAddress_;

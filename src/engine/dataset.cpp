@@ -22,6 +22,7 @@ public:
         d_.baseTable_ = meta.baseTable;
         d_.baseSchema_ = meta.baseSchema;
         d_.fields_.clear();
+        d_.fields_.reserve(meta.names.size());
         for (size_t i = 0; i < meta.names.size(); ++i) {
             Field f;
             f.name = meta.names[i];

@@ -2,6 +2,7 @@
 #include "engine/errors.h"
 #include "engine/value.h"
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace engine::sql {
@@ -15,8 +16,30 @@ bool Token::is(const char* kw) const {
     return true;
 }
 
-static bool identStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '#' || c == '@' || c >= 0x80; }
-static bool identPart(unsigned char c) { return std::isalnum(c) || c == '_' || c == '#' || c == '$' || c == '@' || c >= 0x80; }
+namespace {
+// Character classes of the scanner, by table: the same for every locale, and cheap in the scans that
+// run for every statement text.
+enum : uint8_t { kSpace = 1, kDigit = 2, kIdentStart = 4, kIdentPart = 8 };
+struct CharClasses {
+    uint8_t of[256] = {};
+    constexpr CharClasses() {
+        for (int c = 0; c < 256; ++c) {
+            bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'), digit = c >= '0' && c <= '9';
+            uint8_t k = 0;
+            if (c == ' ' || (c >= '\t' && c <= '\r')) k |= kSpace;
+            if (digit) k |= kDigit;
+            if (alpha || c == '_' || c == '#' || c == '@' || c >= 0x80) k |= kIdentStart;
+            if (alpha || digit || c == '_' || c == '#' || c == '$' || c == '@' || c >= 0x80) k |= kIdentPart;
+            of[c] = k;
+        }
+    }
+};
+constexpr CharClasses kClasses;
+inline bool isSpace(unsigned char c) { return kClasses.of[c] & kSpace; }
+inline bool isDigit(unsigned char c) { return kClasses.of[c] & kDigit; }
+inline bool identStart(unsigned char c) { return kClasses.of[c] & kIdentStart; }
+inline bool identPart(unsigned char c) { return kClasses.of[c] & kIdentPart; }
+} // namespace
 
 std::vector<Token> tokenize(const std::string& s) {
     std::vector<Token> out;
@@ -24,7 +47,7 @@ std::vector<Token> tokenize(const std::string& s) {
     size_t i = 0, n = s.size();
     while (i < n) {
         unsigned char c = s[i];
-        if (std::isspace(c)) { ++i; continue; }
+        if (isSpace(c)) { ++i; continue; }
         if (c == '-' && i + 1 < n && s[i + 1] == '-') { while (i < n && s[i] != '\n') ++i; continue; }
         if (c == '/' && i + 1 < n && s[i + 1] == '*') {
             size_t e = s.find("*/", i + 2);
@@ -57,16 +80,16 @@ std::vector<Token> tokenize(const std::string& s) {
             t.kind = Token::QuotedIdent;
             t.text = s.substr(i + 1, e - i - 1);
             i = e + 1;
-        } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+        } else if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(static_cast<unsigned char>(s[i + 1])))) {
             size_t b = i;
-            while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-            if (i < n && s[i] == '.') { ++i; while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i; }
+            while (i < n && isDigit(static_cast<unsigned char>(s[i]))) ++i;
+            if (i < n && s[i] == '.') { ++i; while (i < n && isDigit(static_cast<unsigned char>(s[i]))) ++i; }
             if (i < n && (s[i] == 'e' || s[i] == 'E')) {
                 size_t j = i + 1;
                 if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
-                if (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) {
+                if (j < n && isDigit(static_cast<unsigned char>(s[j]))) {
                     i = j;
-                    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+                    while (i < n && isDigit(static_cast<unsigned char>(s[i]))) ++i;
                 }
             }
             t.kind = Token::Number;
@@ -105,89 +128,108 @@ std::vector<Token> tokenize(const std::string& s) {
 }
 
 // Reads the text as tokenize() does, but only to find its literals: everything else is copied into
-// the key as it stands, so that two texts with one key tokenize alike but for their literals.
+// the key as it stands, so that two texts with one key tokenize alike but for their literals. It runs
+// for every statement text, so it allocates nothing once out has held a text of that size.
 bool shapeOf(const std::string& s, Shape& out) {
     constexpr size_t kMostLiterals = 2000;
     out.key.clear();
-    out.literals.clear();
-    out.key.reserve(s.size());
+    out.key.reserve(s.size() + 8);
+    size_t count = 0;   // literals found; out.literals keeps its strings between texts
+    const char* p = s.data();
     size_t i = 0, n = s.size(), copied = 0;
-    auto literal = [&](size_t from, size_t to, bool number, std::string text) {
-        out.key.append(s, copied, from - copied);
-        out.key += '\x01';
-        if (number) {
-            // the number's kind: integer (and whether it is a large one), scale, or exponent
-            const std::string& t = text;
-            if (t.find_first_of("eE") != std::string::npos) out.key += 'F';
-            else if (auto dot = t.find('.'); dot != std::string::npos) { out.key += 'D'; out.key += std::to_string(t.size() - dot - 1); }
-            else out.key += t.size() > 18 ? 'B' : 'I';
-        } else {
-            out.key += 'S';
-        }
-        out.key += '\x01';
-        copied = to;
-        out.literals.push_back({number, std::move(text)});
+    auto next = [&](bool number) -> Shape::Literal& {
+        if (count == out.literals.size()) out.literals.emplace_back();
+        Shape::Literal& l = out.literals[count++];
+        l.number = number;
+        l.text.clear();
+        return l;
     };
+    auto mark = [&](size_t from, char kind) {
+        out.key.append(p + copied, from - copied);
+        out.key += '\x01';
+        out.key += kind;
+    };
+    bool ok = true;
     while (i < n) {
-        unsigned char c = s[i];
-        if (c == '\x01') return false;
-        if (std::isspace(c)) { ++i; continue; }
-        if (c == '-' && i + 1 < n && s[i + 1] == '-') {
-            while (i < n && s[i] != '\n') { if (s[i] == '\x01') return false; ++i; }
+        unsigned char c = p[i];
+        if (c == '\x01') { ok = false; break; }
+        if (isSpace(c)) { ++i; continue; }
+        if (c == '-' && i + 1 < n && p[i + 1] == '-') {
+            const void* e = std::memchr(p + i, '\n', n - i);
+            size_t end = e ? static_cast<size_t>(static_cast<const char*>(e) - p) : n;
+            if (std::memchr(p + i, '\x01', end - i)) { ok = false; break; }
+            i = end;
             continue;
         }
-        if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+        if (c == '/' && i + 1 < n && p[i + 1] == '*') {
             size_t e = s.find("*/", i + 2);
-            if (e == std::string::npos) return false;
-            if (s.find('\x01', i) < e) return false;
+            if (e == std::string::npos || std::memchr(p + i, '\x01', e - i)) { ok = false; break; }
             i = e + 2;
             continue;
         }
-        if (c == '\'' || ((c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'')) {
+        if (c == '\'' || ((c == 'N' || c == 'n') && i + 1 < n && p[i + 1] == '\'')) {
             size_t b = i;
             if (c != '\'') ++i;
             ++i;
-            std::string v;
+            std::string& v = next(false).text;
             for (;;) {
-                if (i >= n) return false;
-                if (s[i] == '\'') {
-                    if (i + 1 < n && s[i + 1] == '\'') { v += '\''; i += 2; continue; }
-                    ++i;
-                    break;
-                }
-                v += s[i++];
+                const void* q = std::memchr(p + i, '\'', n - i);
+                if (!q) { ok = false; break; }
+                size_t at = static_cast<size_t>(static_cast<const char*>(q) - p);
+                v.append(p + i, at - i);
+                i = at + 1;
+                if (i < n && p[i] == '\'') { v += '\''; ++i; continue; }
+                break;
             }
-            literal(b, i, false, std::move(v));
+            if (!ok) break;
+            mark(b, 'S');
+            out.key += '\x01';
+            copied = i;
         } else if (c == '[' || c == '"') {
-            size_t e = s.find(c == '[' ? ']' : '"', i + 1);
-            if (e == std::string::npos) return false;
-            if (s.find('\x01', i) < e) return false;
-            i = e + 1;
-        } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
-            size_t b = i;
-            while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-            if (i < n && s[i] == '.') { ++i; while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i; }
-            if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+            const void* e = std::memchr(p + i + 1, c == '[' ? ']' : '"', n - i - 1);
+            if (!e) { ok = false; break; }
+            size_t end = static_cast<size_t>(static_cast<const char*>(e) - p);
+            if (std::memchr(p + i, '\x01', end - i)) { ok = false; break; }
+            i = end + 1;
+        } else if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(static_cast<unsigned char>(p[i + 1])))) {
+            size_t b = i, dot = std::string::npos;
+            bool exponent = false;
+            while (i < n && isDigit(static_cast<unsigned char>(p[i]))) ++i;
+            if (i < n && p[i] == '.') { dot = i++; while (i < n && isDigit(static_cast<unsigned char>(p[i]))) ++i; }
+            if (i < n && (p[i] == 'e' || p[i] == 'E')) {
                 size_t j = i + 1;
-                if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
-                if (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) {
+                if (j < n && (p[j] == '+' || p[j] == '-')) ++j;
+                if (j < n && isDigit(static_cast<unsigned char>(p[j]))) {
+                    exponent = true;
                     i = j;
-                    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+                    while (i < n && isDigit(static_cast<unsigned char>(p[i]))) ++i;
                 }
             }
-            literal(b, i, true, s.substr(b, i - b));
+            next(true).text.assign(p + b, i - b);
+            // the number's kind: integer (and whether it is a large one), scale, or exponent
+            if (exponent) mark(b, 'F');
+            else if (dot != std::string::npos) {
+                mark(b, 'D');
+                char digits[24];
+                int len = std::snprintf(digits, sizeof digits, "%zu", i - dot - 1);
+                out.key.append(digits, static_cast<size_t>(len));
+            } else mark(b, i - b > 18 ? 'B' : 'I');
+            out.key += '\x01';
+            copied = i;
         } else if (identStart(c)) {
-            while (i < n && identPart(static_cast<unsigned char>(s[i]))) ++i;
-        } else if (c == ':' && i + 1 < n && (identPart(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '-')) {
+            while (i < n && identPart(static_cast<unsigned char>(p[i]))) ++i;
+        } else if (c == ':' && i + 1 < n && (identPart(static_cast<unsigned char>(p[i + 1])) || p[i + 1] == '-')) {
             ++i;
-            if (s[i] == '-') ++i;
-            while (i < n && identPart(static_cast<unsigned char>(s[i]))) ++i;
+            if (p[i] == '-') ++i;
+            while (i < n && identPart(static_cast<unsigned char>(p[i]))) ++i;
         } else {
             ++i;   // operators: their characters are copied as they stand
         }
-        if (out.literals.size() > kMostLiterals) return false;
+        if (count > kMostLiterals) { ok = false; break; }
     }
-    out.key.append(s, copied, n - copied);
+    out.literals.resize(count);
+    if (!ok) return false;
+    out.key.append(p + copied, n - copied);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "support/testserver.h"
 #include "engine/errors.h"
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using testsupport::Fixture;
 
@@ -80,6 +81,11 @@ const std::vector<V> kFamilies = {
     // quotes inside comments and names are no literals
     {"select [id] /* n = 'x' */ from p where \"n\" = 1 -- it's\n order by id", "select [id] /* n = 'x' */ from p where \"n\" = 10 -- it's\n order by id"},
     {"select id from p where s = 'it''s' or s = 'B2'", "select id from p where s = 'a1' or s = ''''"},
+    // literals at the scanner's edges: a doubled quote last, numbers written short, names with '$' and
+    // Chinese, tabs and line breaks between tokens, a literal right after a name
+    {"select id from p where s = 'a'''\tor n = 1.e1\r\n or q > .5", "select id from p where s = ''''''\tor n = 7.e0\r\n or q > .0"},
+    {"select n as [数$量], 'x' 字 from p where n=1", "select n as [数$量], 'yy' 字 from p where n=7"},
+    {"select id from p where s = N'深沟球轴承' or s = n'B2'", "select id from p where s = N'' or s = n'a1'"},
 };
 
 TEST(Parameterization, TextsOfOneShapeAnswerAsEachTextTranslatedAlone) {
@@ -127,6 +133,76 @@ TEST(Parameterization, ParametersBesideLiterals) {
         fx.conn.execute("update p set s = :s where n = " + std::to_string(n), {{"s", engine::Value::text("v" + std::to_string(n))}});
     EXPECT_EQ(testsupport::rows(fx.conn, "select isnull(s, '-') from p order by id"), (V{"v1", "v2", "-", "v10", "50%"}));
     EXPECT_EQ(testsupport::rows(fx.conn, "select id from p where s like :p and n > 1 order by id", {{"p", engine::Value::text("v%")}}), (V{"2", "4"}));
+}
+
+// A named parameter a run leaves out is null, not the value an earlier run of the statement bound.
+TEST(Parameterization, ParameterLeftOutIsNull) {
+    Fixture fx(kTable);
+    EXPECT_EQ(testsupport::rows(fx.conn, "select count(*) from p where :n is null"), V{"5"});
+    EXPECT_EQ(testsupport::rows(fx.conn, "select count(*) from p where :n is null", {{"n", engine::Value::integer(2)}}), V{"0"});
+    EXPECT_EQ(testsupport::rows(fx.conn, "select count(*) from p where :n is null"), V{"5"});
+}
+
+// A statement run while a batch is still being run (here by the sink of its first result) has literals
+// of its own: the batch's next statement still gets the batch's.
+TEST(Parameterization, StatementRunInsideABatchKeepsTheBatchsLiterals) {
+    Fixture fx(kTable);
+    struct Sink : engine::ResultSink {
+        engine::Connection& c;
+        std::vector<std::string> got;
+        explicit Sink(engine::Connection& conn) : c(conn) {}
+        bool begin(const engine::ResultMeta&) override {
+            if (got.empty()) got.push_back("inner " + c.scalar("select count(*) from p where n = 7 and s = '50%'").toString());
+            return true;
+        }
+        void row(sqlite3_stmt* st) override { got.push_back(std::to_string(sqlite3_column_int64(st, 0))); }
+        bool cells(const engine::CellRef* row, int) override { got.push_back(row[0].text()); return true; }
+    };
+    for (int round = 0; round < 2; ++round) {
+        Sink sink(fx.conn);
+        fx.conn.run("select id from p where n = 1 select id from p where n = 10", {}, &sink);
+        EXPECT_EQ(sink.got, (V{"inner 1", "1", "4"}));
+    }
+}
+
+// Values bound into text columns are stored as the column holds them: lengths count characters, blanks
+// past the length are dropped, fixed columns are padded.
+TEST(Parameterization, TextsStoredByTheirColumns) {
+    Fixture fx(kTable);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"'abc'", "abc|x    "},
+        {"'深沟球轴承深沟球轴承'", "深沟球轴承深沟球轴承|x    "},
+        {"'abcdefghij   '", "abcdefghij|x    "},
+        {"'深沟球轴承深沟球轴承x'", "!8152"},
+        {"''", "|x    "},
+    };
+    for (const auto& [literal, expected] : cases) {
+        std::string got;
+        try {
+            fx.conn.execute("update p set s = " + literal + ", c = 'x' where id = 1");
+            got = testsupport::rows(fx.conn, "select s + '|' + c from p where id = 1").at(0);
+        } catch (const engine::SqlError& e) {
+            got = "!" + std::to_string(e.code());
+        }
+        EXPECT_EQ(got, expected) << literal;
+    }
+}
+
+// A table made again with other columns: a statement of the same text describes the new columns.
+TEST(Parameterization, ResultDescribedAfterItsTableChanged) {
+    Fixture fx(kTable);
+    fx.conn.execute("create table w (a int)");
+    fx.conn.execute("insert into w values (1)");
+    EXPECT_EQ(testsupport::rows(fx.conn, "select * from w where a = 1"), V{"1"});
+    fx.conn.execute("drop table w");
+    fx.conn.execute("create table w (a int, b varchar(5))");
+    fx.conn.execute("insert into w values (2, 'q')");
+    engine::Dataset d;
+    d.open(fx.conn, "select * from w where a = 2");
+    ASSERT_EQ(d.fieldCount(), 2);
+    EXPECT_EQ(d.field(1).name, "b");
+    EXPECT_EQ(d.field(1).type.kind, engine::SqlType::Text);
+    EXPECT_EQ(d.value(0, 1).toString(), "q");
 }
 
 TEST(Parameterization, TextsOfOneShapeTranslateOnce) {
