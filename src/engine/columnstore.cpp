@@ -139,6 +139,12 @@ uint32_t ColumnStore::Texts::add(const char* s, size_t n) {
 
 uint32_t ColumnStore::Texts::find(const char* s, size_t n) {
     if (!sharing) return store(s, n);
+    // a column whose texts seldom repeat (but for runs of one text, found above) keeps each as it comes
+    if (++looked == kTrial && used > kTrial / 2) {
+        sharing = false;
+        std::vector<uint64_t>().swap(table);
+        return store(s, n);
+    }
     if (table.empty()) grow();
     uint32_t h = hashText(s, n);
     size_t mask = table.size() - 1;

@@ -62,7 +62,8 @@ private:
     struct Texts {
         GrowBuffer bytes;
         std::vector<uint64_t> table;   // hash << 32 | (reference + 1); 0 is empty
-        uint32_t used = 0;
+        uint32_t used = 0, looked = 0;   // distinct texts in the table; texts looked up
+        static constexpr uint32_t kTrial = 4096;
         uint32_t last = UINT32_MAX, lastAt = 0, lastLen = 0;   // the text added last: the next often repeats it
         bool sharing = true;
         uint32_t add(const char* s, size_t n);
