@@ -14,7 +14,8 @@ struct sqlite3_stmt;
 namespace engine {
 
 // Memory that grows in place: small pieces on the heap, large ones mapped, so that growing a large
-// piece moves its pages instead of copying them, and pages never written cost nothing.
+// piece moves its pages instead of copying them, and pages never written cost nothing. The pages of a
+// mapped piece are made ready a stretch ahead of the writer in one call, not one fault at a time.
 class GrowBuffer {
 public:
     GrowBuffer() = default;
@@ -28,18 +29,22 @@ public:
     size_t size() const { return size_; }
     // n more bytes at the end, not cleared
     char* extend(size_t n) {
-        if (size_ + n > cap_) reserve(size_ + n);
+        if (size_ + n > ready_) prepare(size_ + n);
         char* p = data_ + size_;
         size_ += n;
         return p;
     }
     void resizeZeroed(size_t n);   // grows with zero bytes, or shrinks
     void clear();
+    // Writing done: pages made ready but not written go back to the system.
+    void trim();
 
 private:
+    void prepare(size_t n);
     void reserve(size_t n);
     char* data_ = nullptr;
     size_t size_ = 0, cap_ = 0;
+    size_t ready_ = 0;   // bytes that can be written without a call: the capacity, or the pages made ready
     bool mapped_ = false;
 };
 
