@@ -37,6 +37,14 @@ void readColumns(sqlite3_stmt* st, int n, size_t& bytes) {
     }
 }
 
+// The engine's rows read, not kept: what reading costs beside storing.
+struct ReadAll : engine::ResultSink {
+    size_t bytes = 0, rows = 0;
+    int n = 0;
+    bool begin(const engine::ResultMeta& m) override { n = static_cast<int>(m.names.size()); return true; }
+    void row(sqlite3_stmt* st) override { readColumns(st, n, bytes); ++rows; }
+};
+
 // The engine as the program uses it: a query opened into a new dataset whose every cell is read, a
 // statement without rows executed.
 size_t runAsProgram(engine::Connection& conn, const std::string& tsql) {
@@ -234,7 +242,11 @@ const Fresh kFresh[] = {
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     std::string dir = (fs::temp_directory_path() / "pmain-bench").string();
-    bool keep = argc > 1 && std::string(argv[1]) == "--keep";
+    bool keep = false, onlyB = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--keep") keep = true;
+        else if (std::string(argv[i]) == "--only-b") onlyB = true;   // the dataset open alone, for profiling
+    }
     if (!keep || !fs::exists(dir + "/bench.mdf")) {
         fs::remove_all(dir);
         engine::Connection m;
@@ -258,93 +270,95 @@ int main(int argc, char** argv) {
     sqlite3_exec(raw, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
 
     // (a)
-    std::printf("\n(a) statements: engine vs hand-translated on bare SQLite (both reuse prepared statements, both single-thread handles)\n");
-    std::printf("%-4s %10s %10s %7s  %s\n", "#", "engine ms", "bare ms", "ratio", "statement");
-    double totalE = 0, totalR = 0;
-    int idx = 0;
-    for (const Pair& p : kStatements) {
-        ++idx;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(raw, p.sqlite, -1, &st, nullptr) != SQLITE_OK) { std::fprintf(stderr, "%s\n", sqlite3_errmsg(raw)); return 1; }
-        // calibrate the repetitions to about 150 ms
-        auto c0 = Clock::now();
-        runAsProgram(conn, p.tsql);
-        double once = std::max(0.01, ms(Clock::now() - c0));
-        int reps = std::max(3, static_cast<int>(150.0 / once));
-        double bestE = 1e18, bestR = 1e18;
-        for (int round = 0; round < 3; ++round) {
-            auto t0 = Clock::now();
-            for (int i = 0; i < reps; ++i) runAsProgram(conn, p.tsql);
-            bestE = std::min(bestE, ms(Clock::now() - t0));
-            t0 = Clock::now();
-            for (int i = 0; i < reps; ++i) {
-                size_t bytes = 0;
-                int n = sqlite3_column_count(st);
-                while (sqlite3_step(st) == SQLITE_ROW) readColumns(st, n, bytes);
-                sqlite3_reset(st);
+    if (!onlyB) {
+        std::printf("\n(a) statements: engine vs hand-translated on bare SQLite (both reuse prepared statements, both single-thread handles)\n");
+        std::printf("%-4s %10s %10s %7s  %s\n", "#", "engine ms", "bare ms", "ratio", "statement");
+        double totalE = 0, totalR = 0;
+        int idx = 0;
+        for (const Pair& p : kStatements) {
+            ++idx;
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(raw, p.sqlite, -1, &st, nullptr) != SQLITE_OK) { std::fprintf(stderr, "%s\n", sqlite3_errmsg(raw)); return 1; }
+            // calibrate the repetitions to about 150 ms
+            auto c0 = Clock::now();
+            runAsProgram(conn, p.tsql);
+            double once = std::max(0.01, ms(Clock::now() - c0));
+            int reps = std::max(3, static_cast<int>(150.0 / once));
+            double bestE = 1e18, bestR = 1e18;
+            for (int round = 0; round < 3; ++round) {
+                auto t0 = Clock::now();
+                for (int i = 0; i < reps; ++i) runAsProgram(conn, p.tsql);
+                bestE = std::min(bestE, ms(Clock::now() - t0));
+                t0 = Clock::now();
+                for (int i = 0; i < reps; ++i) {
+                    size_t bytes = 0;
+                    int n = sqlite3_column_count(st);
+                    while (sqlite3_step(st) == SQLITE_ROW) readColumns(st, n, bytes);
+                    sqlite3_reset(st);
+                }
+                bestR = std::min(bestR, ms(Clock::now() - t0));
             }
-            bestR = std::min(bestR, ms(Clock::now() - t0));
-        }
-        sqlite3_finalize(st);
-        totalE += bestE / reps;
-        totalR += bestR / reps;
-        std::string shown = p.tsql;
-        if (shown.size() > 70) shown = shown.substr(0, 67) + "...";
-        std::printf("%-4d %10.3f %10.3f %7.3f  %s\n", idx, bestE / reps, bestR / reps, bestE / bestR, shown.c_str());
+            sqlite3_finalize(st);
+            totalE += bestE / reps;
+            totalR += bestR / reps;
+            std::string shown = p.tsql;
+            if (shown.size() > 70) shown = shown.substr(0, 67) + "...";
+            std::printf("%-4d %10.3f %10.3f %7.3f  %s\n", idx, bestE / reps, bestR / reps, bestE / bestR, shown.c_str());
     }
     std::printf("all statements, one run each: engine %.3f ms, bare %.3f ms, ratio %.3f (target <= 1.10)\n", totalE, totalR, totalE / totalR);
 
-    // (a2)
-    std::printf("\n(a2) fresh literals in every call (as the program sends them) vs hand-written statements with bound parameters\n");
-    std::printf("%-4s %10s %10s %7s  %s\n", "#", "engine ms", "bound ms", "ratio", "statement");
-    double totalFE = 0, totalFR = 0, worst = 0;
-    idx = 0;
-    for (const Fresh& f : kFresh) {
-        ++idx;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(raw, f.sqlite, -1, &st, nullptr) != SQLITE_OK) { std::fprintf(stderr, "%s\n", sqlite3_errmsg(raw)); return 1; }
-        auto c0 = Clock::now();
-        runAsProgram(conn, f.tsql(0));
-        double once = std::max(0.005, ms(Clock::now() - c0));
-        int reps = std::max(20, std::min(20000, static_cast<int>(150.0 / once)));
-        double bestE = 1e18, bestR = 1e18;
-        int k = 1;
-        for (int round = 0; round < 3; ++round) {
-            // each side in a transaction that is rolled back: the update changes nothing for the next round
-            int k0 = k;
-            conn.beginTransaction();
-            auto t0 = Clock::now();
-            for (int i = 0; i < reps; ++i) runAsProgram(conn, f.tsql(k++));
-            bestE = std::min(bestE, ms(Clock::now() - t0));
-            conn.rollback();
-            k = k0;
-            exec(raw, "BEGIN");
-            t0 = Clock::now();
-            for (int i = 0; i < reps; ++i) {
-                f.bind(st, k++);
-                size_t bytes = 0;
-                int n = sqlite3_column_count(st);
-                while (sqlite3_step(st) == SQLITE_ROW) readColumns(st, n, bytes);
-                sqlite3_reset(st);
+        // (a2)
+        std::printf("\n(a2) fresh literals in every call (as the program sends them) vs hand-written statements with bound parameters\n");
+        std::printf("%-4s %10s %10s %7s  %s\n", "#", "engine ms", "bound ms", "ratio", "statement");
+        double totalFE = 0, totalFR = 0, worst = 0;
+        idx = 0;
+        for (const Fresh& f : kFresh) {
+            ++idx;
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(raw, f.sqlite, -1, &st, nullptr) != SQLITE_OK) { std::fprintf(stderr, "%s\n", sqlite3_errmsg(raw)); return 1; }
+            auto c0 = Clock::now();
+            runAsProgram(conn, f.tsql(0));
+            double once = std::max(0.005, ms(Clock::now() - c0));
+            int reps = std::max(20, std::min(20000, static_cast<int>(150.0 / once)));
+            double bestE = 1e18, bestR = 1e18;
+            int k = 1;
+            for (int round = 0; round < 3; ++round) {
+                // each side in a transaction that is rolled back: the update changes nothing for the next round
+                int k0 = k;
+                conn.beginTransaction();
+                auto t0 = Clock::now();
+                for (int i = 0; i < reps; ++i) runAsProgram(conn, f.tsql(k++));
+                bestE = std::min(bestE, ms(Clock::now() - t0));
+                conn.rollback();
+                k = k0;
+                exec(raw, "BEGIN");
+                t0 = Clock::now();
+                for (int i = 0; i < reps; ++i) {
+                    f.bind(st, k++);
+                    size_t bytes = 0;
+                    int n = sqlite3_column_count(st);
+                    while (sqlite3_step(st) == SQLITE_ROW) readColumns(st, n, bytes);
+                    sqlite3_reset(st);
+                }
+                bestR = std::min(bestR, ms(Clock::now() - t0));
+                exec(raw, "ROLLBACK");
             }
-            bestR = std::min(bestR, ms(Clock::now() - t0));
-            exec(raw, "ROLLBACK");
+            sqlite3_finalize(st);
+            totalFE += bestE / reps;
+            totalFR += bestR / reps;
+            worst = std::max(worst, bestE / bestR);
+            std::printf("%-4d %10.4f %10.4f %7.3f  %s\n", idx, bestE / reps, bestR / reps, bestE / bestR, f.name);
         }
-        sqlite3_finalize(st);
-        totalFE += bestE / reps;
-        totalFR += bestR / reps;
-        worst = std::max(worst, bestE / bestR);
-        std::printf("%-4d %10.4f %10.4f %7.3f  %s\n", idx, bestE / reps, bestR / reps, bestE / bestR, f.name);
+        std::printf("fresh literals: engine %.3f ms, bound %.3f ms per round of all, ratio %.3f, worst statement %.3f (target <= 1.2)\n",
+                    totalFE, totalFR, totalFE / totalFR, worst);
     }
-    std::printf("fresh literals: engine %.3f ms, bound %.3f ms per round of all, ratio %.3f, worst statement %.3f (target <= 1.2)\n",
-                totalFE, totalFR, totalFE / totalFR, worst);
 
     // (b)
     const char* query25 =
         "select top 100000 autoid, sub_id, sub_wpid, sub_wpsl, sub_fg, sub_wpdj, sub_wpje, sub_cbj, sub_bz, sub_ckid, sub_scph, sub_djrq, sub_nf, "
         "ID, DJLX, DWID, DJRQ, djbh, djmc, nf, wp_no, wp_mc, wp_gg, wp_jldw, wp_ccbm from view_crjl order by autoid";
     std::string translated = conn.translation(query25)->statements[0].sql[0];
-    double bare = 1e18, load = 1e18;
+    double bare = 1e18, load = 1e18, through = 1e18;
     for (int round = 0; round < 5; ++round) {
         sqlite3_stmt* st = nullptr;
         auto t0 = Clock::now();
@@ -354,14 +368,20 @@ int main(int argc, char** argv) {
         while (sqlite3_step(st) == SQLITE_ROW) { readColumns(st, n, bytes); ++rows; }
         sqlite3_finalize(st);
         bare = std::min(bare, ms(Clock::now() - t0));
+        if (rows != 100000) { std::fprintf(stderr, "the bare loop read %zu rows\n", rows); return 1; }
+        t0 = Clock::now();
+        ReadAll sink;
+        conn.run(query25, {}, &sink);
+        through = std::min(through, ms(Clock::now() - t0));
         engine::Dataset d;
         t0 = Clock::now();
         d.open(conn, query25);
         load = std::min(load, ms(Clock::now() - t0));
         if (d.recordCount() != 100000 || d.fieldCount() != 25) { std::fprintf(stderr, "unexpected result shape\n"); return 1; }
     }
-    std::printf("\n(b) 100,000 rows x 25 columns: bare sqlite3_step loop %.1f ms, dataset open %.1f ms, ratio %.2f (target <= 1.5)\n",
+    std::printf("\n(b) 100,000 rows x 25 columns: bare sqlite3_step loop %.1f ms, dataset open %.1f ms, ratio %.2f (target <= 1.15)\n",
                 bare, load, load / bare);
+    std::printf("    the engine reading every cell without keeping it %.1f ms (%.2f)\n", through, through / bare);
     engine::Dataset d;
     d.open(conn, query25);
     struct { const char* what; const char* text; bool sort; } ops[] = {

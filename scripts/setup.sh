@@ -9,8 +9,7 @@ PKGS=(
   libxlsxwriter-dev libfreexl-dev libzip-dev libmstch-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk fonts-droid-fallback adwaita-icon-theme xvfb xauth poppler-utils unzip
-  openbox xdotool imagemagick
-  linux-perf
+  openbox xdotool imagemagick linux-perf
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -14,13 +14,14 @@ namespace engine {
 namespace {
 constexpr size_t kMapFrom = size_t(256) << 10;   // pieces from this size are mapped
 constexpr size_t kPage = 4096;
+constexpr size_t kAhead = size_t(64) << 10;
 }
 
 GrowBuffer::~GrowBuffer() { clear(); }
 
-GrowBuffer::GrowBuffer(GrowBuffer&& o) noexcept : data_(o.data_), size_(o.size_), cap_(o.cap_), mapped_(o.mapped_) {
+GrowBuffer::GrowBuffer(GrowBuffer&& o) noexcept : data_(o.data_), size_(o.size_), cap_(o.cap_), ready_(o.ready_), mapped_(o.mapped_) {
     o.data_ = nullptr;
-    o.size_ = o.cap_ = 0;
+    o.size_ = o.cap_ = o.ready_ = 0;
     o.mapped_ = false;
 }
 
@@ -30,6 +31,7 @@ GrowBuffer& GrowBuffer::operator=(GrowBuffer&& o) noexcept {
         std::swap(data_, o.data_);
         std::swap(size_, o.size_);
         std::swap(cap_, o.cap_);
+        std::swap(ready_, o.ready_);
         std::swap(mapped_, o.mapped_);
     }
     return *this;
@@ -41,8 +43,28 @@ void GrowBuffer::clear() {
         else std::free(data_);
     }
     data_ = nullptr;
-    size_ = cap_ = 0;
+    size_ = cap_ = ready_ = 0;
     mapped_ = false;
+}
+
+// Every first write to a fresh page of a mapped piece would stop for the kernel; the pages up to an
+// eighth of the piece ahead (at least 64 KiB) are made ready in one call instead.
+void GrowBuffer::prepare(size_t n) {
+    if (n > cap_) reserve(n);
+    if (!mapped_) { ready_ = cap_; return; }
+    if (n <= ready_) return;
+    size_t from = ready_ / kPage * kPage;
+    size_t to = std::min(cap_, (n + std::max(n / 8, kAhead) + kPage - 1) / kPage * kPage);
+    // on a kernel without the call the pages are simply faulted in as they are written
+    madvise(data_ + from, to - from, MADV_POPULATE_WRITE);
+    ready_ = to;
+}
+
+void GrowBuffer::trim() {
+    if (!mapped_) return;
+    size_t used = (size_ + kPage - 1) / kPage * kPage;
+    if (ready_ > used) madvise(data_ + used, ready_ - used, MADV_DONTNEED);
+    ready_ = std::max(used, size_);
 }
 
 void GrowBuffer::reserve(size_t n) {
@@ -51,7 +73,7 @@ void GrowBuffer::reserve(size_t n) {
         void* p = std::realloc(data_, cap);
         if (!p) throw std::bad_alloc();
         data_ = static_cast<char*>(p);
-        cap_ = cap;
+        cap_ = ready_ = cap;
         return;
     }
     cap = (cap + kPage - 1) / kPage * kPage;
@@ -65,6 +87,7 @@ void GrowBuffer::reserve(size_t n) {
         if (size_) std::memcpy(p, data_, size_);
         std::free(data_);
         mapped_ = true;
+        ready_ = (size_ + kPage - 1) / kPage * kPage;   // the pages written by the copy
     }
     data_ = static_cast<char*>(p);
     cap_ = cap;
@@ -139,6 +162,12 @@ uint32_t ColumnStore::Texts::add(const char* s, size_t n) {
 
 uint32_t ColumnStore::Texts::find(const char* s, size_t n) {
     if (!sharing) return store(s, n);
+    // a column whose texts seldom repeat (but for runs of one text, found above) keeps each as it comes
+    if (++looked == kTrial && used > kTrial / 2) {
+        sharing = false;
+        std::vector<uint64_t>().swap(table);
+        return store(s, n);
+    }
     if (table.empty()) grow();
     uint32_t h = hashText(s, n);
     size_t mask = table.size() - 1;
@@ -446,6 +475,7 @@ void ColumnStore::appendRow(const CellRef* cells) {
 
 void ColumnStore::finish() {
     for (Column& c : columns_) {
+        for (GrowBuffer* b : {&c.data, &c.tags, &c.nulls, &c.ints, &c.texts.bytes}) b->trim();
         if (c.texts.table.size() > 16) {   // a small table stays for the next store the column serves
             c.texts.table.clear();
             c.texts.table.shrink_to_fit();

@@ -14,7 +14,8 @@ struct sqlite3_stmt;
 namespace engine {
 
 // Memory that grows in place: small pieces on the heap, large ones mapped, so that growing a large
-// piece moves its pages instead of copying them, and pages never written cost nothing.
+// piece moves its pages instead of copying them, and pages never written cost nothing. The pages of a
+// mapped piece are made ready a stretch ahead of the writer in one call, not one fault at a time.
 class GrowBuffer {
 public:
     GrowBuffer() = default;
@@ -29,18 +30,22 @@ public:
     size_t capacity() const { return cap_; }
     // n more bytes at the end, not cleared
     char* extend(size_t n) {
-        if (size_ + n > cap_) reserve(size_ + n);
+        if (size_ + n > ready_) prepare(size_ + n);
         char* p = data_ + size_;
         size_ += n;
         return p;
     }
     void resizeZeroed(size_t n);   // grows with zero bytes, or shrinks
     void clear();
+    // Writing done: pages made ready but not written go back to the system.
+    void trim();
 
 private:
+    void prepare(size_t n);
     void reserve(size_t n);
     char* data_ = nullptr;
     size_t size_ = 0, cap_ = 0;
+    size_t ready_ = 0;   // bytes that can be written without a call: the capacity, or the pages made ready
     bool mapped_ = false;
 };
 
@@ -68,7 +73,8 @@ private:
     struct Texts {
         GrowBuffer bytes;
         std::vector<uint64_t> table;   // hash << 32 | (reference + 1); 0 is empty
-        uint32_t used = 0;
+        uint32_t used = 0, looked = 0;   // distinct texts in the table; texts looked up
+        static constexpr uint32_t kTrial = 4096;
         uint32_t last = UINT32_MAX, lastAt = 0, lastLen = 0;   // the text added last: the next often repeats it
         bool sharing = true;
         uint32_t add(const char* s, size_t n);

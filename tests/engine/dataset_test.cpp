@@ -220,6 +220,30 @@ TEST(DatasetStorage, EveryCellComesBackAsRead) {
     }
 }
 
+// A result large enough that its columns leave the heap for mapped memory, with a column whose texts
+// stop being looked up (the first thousands all differ) and then repeat earlier ones, in runs and not.
+TEST(DatasetStorage, LargeColumnsComeBackAsRead) {
+    Fixture fx("create table g (n int)");
+    for (int i = 0; i < 10; ++i) fx.conn.execute("insert into g values (:n)", {{"n", engine::Value::integer(i)}});
+    const int kRows = 100000;
+    std::string x40(40, 'x');
+    engine::Dataset d;
+    d.open(fx.conn, "select k, k * 4000000000 as big, k + 0.5 as half, "
+                    "case when k < 6000 then 'u' + cast(k as varchar(10)) + '" + x40 + "' "
+                    "when k % 3 = 0 then 'r' + cast(k / 30 as varchar(10)) else 'u' + cast(k % 997 as varchar(10)) + '" + x40 + "' end as t "
+                    "from (select a.n * 10000 + b.n * 1000 + c.n * 100 + e.n * 10 + f.n as k from g a, g b, g c, g e, g f) x order by k");
+    ASSERT_EQ(d.recordCount(), kRows);
+    for (int64_t k = 0; k < kRows; ++k) {
+        std::string t = k < 6000 ? "u" + std::to_string(k) + x40 : k % 3 == 0 ? "r" + std::to_string(k / 30) : "u" + std::to_string(k % 997) + x40;
+        engine::CellRef key = d.cell(static_cast<int>(k), 0), big = d.cell(static_cast<int>(k), 1), half = d.cell(static_cast<int>(k), 2),
+                        text = d.cell(static_cast<int>(k), 3);
+        ASSERT_EQ(key.i, k);
+        ASSERT_EQ(big.i, k * 4000000000LL) << k;
+        ASSERT_EQ(half.d, static_cast<double>(k) + 0.5) << k;
+        ASSERT_EQ(text.s, t) << k;
+    }
+}
+
 // Edits live beside the stored columns: a text shared by several rows changes in the row edited only,
 // cancel brings back what was there (an earlier edit included), appended rows read back, and sort,
 // filter and locate see the edited values.
