@@ -138,9 +138,11 @@ TEST(Parameterization, ParametersBesideLiterals) {
 // A named parameter a run leaves out is null, not the value an earlier run of the statement bound.
 TEST(Parameterization, ParameterLeftOutIsNull) {
     Fixture fx(kTable);
-    EXPECT_EQ(testsupport::rows(fx.conn, "select count(*) from p where :n is null"), V{"5"});
-    EXPECT_EQ(testsupport::rows(fx.conn, "select count(*) from p where :n is null", {{"n", engine::Value::integer(2)}}), V{"0"});
-    EXPECT_EQ(testsupport::rows(fx.conn, "select count(*) from p where :n is null"), V{"5"});
+    // (the value meets a number, so that the server knows the parameter's type)
+    const char* sql = "select count(*) from p where coalesce(:n, -1) = -1";
+    EXPECT_EQ(testsupport::rows(fx.conn, sql), V{"5"});
+    EXPECT_EQ(testsupport::rows(fx.conn, sql, {{"n", engine::Value::integer(2)}}), V{"0"});
+    EXPECT_EQ(testsupport::rows(fx.conn, sql), V{"5"});
 }
 
 // A statement run while a batch is still being run (here by the sink of its first result) has literals
