@@ -4,6 +4,8 @@
 #include "engine/connection.h"
 #include "engine/dataset.h"
 #include <sqlite3.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -42,4 +44,15 @@ inline void InsertBenchItems(sqlite3* h, int count) {
         sqlite3_reset(it);
     }
     sqlite3_finalize(it);
+}
+
+// The best of n runs of f, in milliseconds.
+template <class F> double BestOfMs(int n, F f) {
+    double best = 1e18;
+    for (int i = 0; i < n; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        f();
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
 }

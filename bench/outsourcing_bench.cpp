@@ -89,15 +89,6 @@ void generate(const std::string& folder) {
     sqlite3_close(h);
 }
 
-template <class F> double best(int n, F f) {
-    double b = 1e18;
-    for (int i = 0; i < n; ++i) {
-        auto t0 = Clock::now();
-        f();
-        b = std::min(b, ms(Clock::now() - t0));
-    }
-    return b;
-}
 
 } // namespace
 
@@ -124,16 +115,16 @@ int main() {
         std::printf("%-52s %8.1f ms  %6ld rows%s\n", what, t, rows, limit > 0 ? (t <= limit ? "  (<= 1 s: ok)" : "  (over 1 s!)") : "");
         if (limit > 0 && t > limit) ok = false;
     };
-    report("processor balance, every partner (委外单位报表)", best(5, [&]() { open(purchasing::ProcessorBalanceSql(0, from, to, 1)); }), 1000);
-    report("processor balance, every partner, all rows", best(5, [&]() { open(purchasing::ProcessorBalanceSql(0, from, to, 2)); }), 1000);
-    report("processor balance, one partner", best(5, [&]() { open(purchasing::ProcessorBalanceSql(7, from, to, 1)); }), 1000);
-    report("movement report (委外发收存报表, #work tables)", best(3, [&]() {
+    report("processor balance, every partner (委外单位报表)", BestOfMs(5, [&]() { open(purchasing::ProcessorBalanceSql(0, from, to, 1)); }), 1000);
+    report("processor balance, every partner, all rows", BestOfMs(5, [&]() { open(purchasing::ProcessorBalanceSql(0, from, to, 2)); }), 1000);
+    report("processor balance, one partner", BestOfMs(5, [&]() { open(purchasing::ProcessorBalanceSql(7, from, to, 1)); }), 1000);
+    report("movement report (委外发收存报表, #work tables)", BestOfMs(3, [&]() {
                engine::Dataset d;
                purchasing::RunMovementReport(&c, QString(), from, to, 0, d);
                rows = d.recordCount();
            }), 0);
-    report("ledger detail of a partner and steel, running totals", best(3, [&]() { open(purchasing::LedgerDetailSql(7, 11, QDate(2026, 1, 1), to)); }), 0);
-    report("steel totals (采购加工总表)", best(3, [&]() { open(purchasing::SteelTotalsSql(from, to, 1)); }), 0);
+    report("ledger detail of a partner and steel, running totals", BestOfMs(3, [&]() { open(purchasing::LedgerDetailSql(7, 11, QDate(2026, 1, 1), to)); }), 0);
+    report("steel totals (采购加工总表)", BestOfMs(3, [&]() { open(purchasing::SteelTotalsSql(from, to, 1)); }), 0);
     fs::remove_all(folder);
     return ok ? 0 : 1;
 }

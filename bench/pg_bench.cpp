@@ -9,7 +9,7 @@
 #include "data/tdm.h"
 #include "engine/connection.h"
 #include "engine/dataset.h"
-#include "warehouse/dbjl.h"
+#include "benchdocument.h"
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <algorithm>
@@ -209,32 +209,13 @@ int main(int argc, char** argv) {
     const int kLines = 50, kRounds = 20;
     std::vector<double> saves;
     uint64_t statements = 0;
+    std::vector<std::pair<int, double>> lines(kLines);
     for (int round = 0; round < kRounds; ++round) {
+        for (auto& l : lines) l = {1 + static_cast<int>(rng() % 20000), 5.0};
         uint64_t before = dm.adoc.statementCount();
         auto t0 = Clock::now();
         core::TransactionScope t;
-        warehouse::tdbjl h(&dm.adoc);
-        h.set("DJLX", 13);
-        h.set("DWID", 5);
-        h.set("DJRQ", QDate(2026, 7, 1));
-        h.set("ckid", 9);
-        h.set("djbh", QStringLiteral("BENCH%1").arg(round));
-        h.set("zdr", QStringLiteral("管理员"));
-        h.Save();
-        for (int k = 0; k < kLines; ++k) {
-            warehouse::tdbjlsub s(&dm.adoc);
-            s.ShareHeader(&h);
-            s.set("sub_id", h.Id());
-            s.set("sub_ckid", 9);
-            s.SetItem(1 + static_cast<int>(rng() % 20000));
-            s.set("sub_wpsl", 5.0);
-            s.set("sub_fg", 1);
-            s.set("sub_wpdj", 3.25);
-            s.set("sub_cbj", 3.25);
-            s.set("sub_djrq", QDate(2026, 7, 1));
-            s.Save();
-        }
-        h.RebuildPartnerStock();
+        SaveBenchStockDocument(&dm.adoc, QStringLiteral("BENCH%1").arg(round), 9, lines);
         t.commit();
         saves.push_back(ms(Clock::now() - t0));
         statements = dm.adoc.statementCount() - before;

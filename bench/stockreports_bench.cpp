@@ -28,16 +28,6 @@ namespace {
 sqlite3* gRaw = nullptr;
 engine::Connection* gConn = nullptr;
 
-// best of n runs of f (ms)
-template <class F> double timeIt(int n, F f) {
-    double best = 1e18;
-    for (int i = 0; i < n; ++i) {
-        auto t0 = Clock::now();
-        f();
-        best = std::min(best, ms(Clock::now() - t0));
-    }
-    return best;
-}
 
 // the raw query read to the end; returns rows
 long rawRows(const std::string& sql) {
@@ -131,11 +121,11 @@ int main(int argc, char** argv) {
                 {"收发存 全部列表 (every item), December", "00000", monthFrom, monthTo, {}, true},
             };
             for (const Case& k : cases) {
-                double t = timeIt(3, [&] {
+                double t = BestOfMs(3, [&] {
                     r.Build(k.node, k.from, k.to, k.stores, k.leaves);
                     r.Show(ours);
                 });
-                double tf = timeIt(1, [&] {
+                double tf = BestOfMs(1, [&] {
                     try { c.execute("drop table #kc_sfc"); } catch (...) {}
                     c.execute(data::toStd(StockBalanceReport::StatementForm(k.node, k.from, k.to, k.stores, Y, k.leaves)));
                     form.open(c, data::toStd(StockBalanceReport::ShowStatementForm(k.node, k.leaves)));
@@ -168,12 +158,12 @@ int main(int argc, char** argv) {
                     "select a.ID, a.wp_no, a.wp_mc, t.* from JC_WPINFO a left join t on t.ccbm = " + (k.leaves ? "a.ID" : "a.WP_CCBM") + " where " +
                     (k.leaves ? std::string("a.WP_SFXJ <> '*'") : "a.WP_SJBM = '" + data::toStd(k.node) + "'");
                 long rows = 0;
-                double tr = timeIt(2, [&] { rows = rawRows(raw); });
+                double tr = BestOfMs(2, [&] { rows = rawRows(raw); });
                 line(k.what, t, tf, tr, ours.recordCount(), check);
             }
             // the chart of a node (from the pass already made)
             r.Build("00000", monthFrom, monthTo, {});
-            double tc = timeIt(3, [&] { r.Monthly("00004"); });
+            double tc = BestOfMs(3, [&] { r.Monthly("00004"); });
             line("收发存 chart: months of a node", tc, 0, 0, static_cast<long>(r.Monthly("00004").size()), "from the same pass");
         }
 
@@ -187,14 +177,14 @@ int main(int argc, char** argv) {
                 {"库存状况 批次库存 at an item level", "000040000100001", 0, true},
             };
             for (const Case& k : cases) {
-                double t = timeIt(3, [&] {
+                double t = BestOfMs(3, [&] {
                     r.Build(k.node, k.store, k.batches);
                     r.Show(ours);
                 });
                 std::string check = "batches: figures per batch";
                 double tf = 0;
                 if (!k.batches) {
-                    tf = timeIt(1, [&] { form.open(c, data::toStd(StockStatusReport::StatementForm(k.node, k.store, Y))); });
+                    tf = BestOfMs(1, [&] { form.open(c, data::toStd(StockStatusReport::StatementForm(k.node, k.store, Y))); });
                     check = compare(ours, form, {"ID"}, cols({"zsl", "zsl1", "zje"}));
                 }
                 std::string L = std::to_string(LevelLength(k.node));
@@ -206,7 +196,7 @@ int main(int argc, char** argv) {
                       "sum(s.sub_fzsl*s.sub_fg) from DBJL h join DBJLSUB s on s.sub_id = h.ID join JC_WPINFO w on w.ID = s.sub_wpid where h.nf = 2026" +
                       (k.store ? " and h.ckid = " + std::to_string(k.store) : std::string()) + (k.node == "00000" ? std::string() : " and w.WP_CCBM like '" + data::toStd(k.node) + "%'") +
                       " group by 1) b on b.c = a.WP_CCBM where a.WP_SJBM = '" + data::toStd(k.node) + "'";
-                double tr = timeIt(2, [&] { rawRows(raw); });
+                double tr = BestOfMs(2, [&] { rawRows(raw); });
                 line(k.what, t, tf, tr, ours.recordCount(), check);
             }
         }
@@ -218,19 +208,19 @@ int main(int argc, char** argv) {
             for (auto [what, v] : {std::pair{"明细账 busiest item (renumber + open)", busiest}, std::pair{"明细账 a quiet item", typical}}) {
                 int item = static_cast<int>(v.toInt());
                 c.execute("update dbjlsub set sub_xh = 0 where sub_wpid = " + std::to_string(item));   // as before any ledger was opened
-                double first = timeIt(1, [&] {
+                double first = BestOfMs(1, [&] {
                     RenumberLedger(c, item);
                     OpenLedger(c, ours, item, QString(), {});
                 });
-                double t = timeIt(3, [&] {
+                double t = BestOfMs(3, [&] {
                     RenumberLedger(c, item);
                     OpenLedger(c, ours, item, QString(), {});
                 });
-                double tf = timeIt(1, [&] { form.open(c, data::toStd(LedgerStatementForm(item, QString(), {}, Y))); });
+                double tf = BestOfMs(1, [&] { form.open(c, data::toStd(LedgerStatementForm(item, QString(), {}, Y))); });
                 std::string check = compare(ours, form, {"autoid"}, cols({"rksl", "cksl", "ysl", "yye"}));
                 std::string raw = "select s.*, sum(s.sub_wpsl*s.sub_fg) over (order by s.sub_xh) ysl, sum(s.sub_wpsl*s.sub_fg*s.sub_cbj) over (order by s.sub_xh) yye "
                                   "from DBJLSUB s join DBJL h on h.ID = s.sub_id where h.nf = 2026 and s.sub_wpid = " + std::to_string(item) + " order by s.sub_xh";
-                double tr = timeIt(3, [&] { rawRows(raw); });
+                double tr = BestOfMs(3, [&] { rawRows(raw); });
                 char w[120];
                 std::snprintf(w, sizeof w, "%s", what);
                 line(w, t, tf, tr, ours.recordCount(), check + " (first open, all renumbered: " + std::to_string(static_cast<int>(first)) + " ms)");
@@ -241,28 +231,28 @@ int main(int argc, char** argv) {
         {
             for (auto [what, from, rf] : {std::tuple{"经营历程 December", monthFrom, rmFrom}, std::tuple{"经营历程 whole year", yearFrom, ryFrom}}) {
                 QString sql = HistoryStatement(from, monthTo, QString(), QString(), QString(), QString());
-                double t = timeIt(3, [&] { ours.open(c, data::toStd(sql)); });
+                double t = BestOfMs(3, [&] { ours.open(c, data::toStd(sql)); });
                 std::string raw = "select a.*, b.dw_no, b.dw_mc from DBJL a left join JC_DWINFO b on a.DWID = b.ID where a.nf = 2026 and a.DJRQ >= " + rf + " and a.DJRQ <= " + rmTo +
                                   " and ifnull(a.xsh,0) = 0 order by a.DJRQ, a.djbh";
-                double tr = timeIt(3, [&] { rawRows(raw); });
+                double tr = BestOfMs(3, [&] { rawRows(raw); });
                 line(what, t, t, tr, ours.recordCount(), "the statement itself");
             }
         }
 
         // ---- summary lists ----
         {
-            double t = timeIt(2, [&] { ListItemStock(c, ours, QString(), QString(), QString()); });
-            double tf = timeIt(1, [&] { form.open(c, data::toStd(ItemStockForm(QString(), QString(), QString()))); });
+            double t = BestOfMs(2, [&] { ListItemStock(c, ours, QString(), QString(), QString()); });
+            double tf = BestOfMs(1, [&] { form.open(c, data::toStd(ItemStockForm(QString(), QString(), QString()))); });
             std::string check = compare(ours, form, {"sub_wpid", "sub_scph"}, cols({"zsl", "zsl1", "zje"}));
-            double tr = timeIt(2, [&] {
+            double tr = BestOfMs(2, [&] {
                 rawRows("select a.wp_no, a.wp_mc, b.* from (select sub_wpid, sub_scph, sum(sub_wpsl*sub_fg) zsl, sum(sub_fzsl*sub_fg), sum(sub_wpsl*sub_fg*sub_cbj) from DBJLSUB "
                         "group by sub_wpid, sub_scph having sum(ifnull(sub_wpsl*sub_fg,0)) > 0) b join JC_WPINFO a on a.ID = b.sub_wpid order by a.wp_no, b.sub_scph");
             });
             line("物品库存 查询 (every item and batch, all years)", t, tf, tr, ours.recordCount(), check);
-            t = timeIt(3, [&] { ListItemStock(c, ours, "CP.01", QString(), QString()); });
-            tf = timeIt(1, [&] { form.open(c, data::toStd(ItemStockForm("CP.01", QString(), QString()))); });
+            t = BestOfMs(3, [&] { ListItemStock(c, ours, "CP.01", QString(), QString()); });
+            tf = BestOfMs(1, [&] { form.open(c, data::toStd(ItemStockForm("CP.01", QString(), QString()))); });
             check = compare(ours, form, {"sub_wpid", "sub_scph"}, cols({"zsl", "zsl1", "zje"}));
-            tr = timeIt(3, [&] {
+            tr = BestOfMs(3, [&] {
                 rawRows("select a.wp_no, b.* from (select sub_wpid, sub_scph, sum(sub_wpsl*sub_fg) zsl, sum(sub_fzsl*sub_fg), sum(sub_wpsl*sub_fg*sub_cbj) from DBJLSUB "
                         "where sub_wpid in (select ID from JC_WPINFO where wp_no like '%CP.01%') group by sub_wpid, sub_scph having sum(ifnull(sub_wpsl*sub_fg,0)) > 0) b "
                         "join JC_WPINFO a on a.ID = b.sub_wpid order by a.wp_no, b.sub_scph");
@@ -271,28 +261,28 @@ int main(int argc, char** argv) {
         }
         {
             std::vector<int> all{1, 2, 3, 4, 5, 6, 7, 8};
-            double t = timeIt(3, [&] { ListStockSpread(c, ours, all, QString(), yearTo, false, false); });
-            double tf = timeIt(1, [&] { form.open(c, data::toStd(StockSpreadForm(all, QString(), yearTo, false, false, Y))); });
+            double t = BestOfMs(3, [&] { ListStockSpread(c, ours, all, QString(), yearTo, false, false); });
+            double tf = BestOfMs(1, [&] { form.open(c, data::toStd(StockSpreadForm(all, QString(), yearTo, false, false, Y))); });
             std::string check = compare(ours, form, {"wpid"}, cols({"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "合计"}));
             std::string sums;
             for (int w : all) sums += ", sum(case s.sub_ckid when " + std::to_string(w) + " then s.sub_wpsl*s.sub_fg end)";
-            double tr = timeIt(2, [&] {
+            double tr = BestOfMs(2, [&] {
                 rawRows("select a.wp_no, a.wp_mc, b.* from (select s.sub_wpid" + sums + ", sum(s.sub_wpsl*s.sub_fg) t from DBJL h join DBJLSUB s on s.sub_id = h.ID where h.nf = 2026 "
                         "and h.DJRQ <= " + ryTo + " group by s.sub_wpid) b join JC_WPINFO a on a.ID = b.sub_wpid where b.t <> 0 order by a.wp_no");
             });
             line("库存分布状况 eight warehouses, per item", t, tf, tr, ours.recordCount(), check);
-            t = timeIt(3, [&] { ListStockSpread(c, ours, all, QString(), yearTo, false, true); });
-            tf = timeIt(1, [&] { form.open(c, data::toStd(StockSpreadForm(all, QString(), yearTo, false, true, Y))); });
+            t = BestOfMs(3, [&] { ListStockSpread(c, ours, all, QString(), yearTo, false, true); });
+            tf = BestOfMs(1, [&] { form.open(c, data::toStd(StockSpreadForm(all, QString(), yearTo, false, true, Y))); });
             check = compare(ours, form, {"wp_xh"}, cols({"a1", "a4", "合计"}));
             line("库存分布状况 per model", t, tf, 0, ours.recordCount(), check);
         }
         {
             for (auto [what, text] : {std::pair{"单个库存查询 every item", QString()}, std::pair{"单个库存查询 text 6205", QStringLiteral("6205")}}) {
-                double t = timeIt(3, [&] { ListSingleStock(c, ours, text, QString()); });
-                double tf = timeIt(1, [&] { form.open(c, data::toStd(SingleStockForm(text, QString(), Y))); });
+                double t = BestOfMs(3, [&] { ListSingleStock(c, ours, text, QString()); });
+                double tf = BestOfMs(1, [&] { form.open(c, data::toStd(SingleStockForm(text, QString(), Y))); });
                 std::string check = compare(ours, form, {"sub_wpid"}, cols({"zsl", "zsl1", "zje"}));
                 std::string t8 = "'%" + data::toStd(text) + "%'";
-                double tr = timeIt(2, [&] {
+                double tr = BestOfMs(2, [&] {
                     rawRows("select a.wp_no, a.wp_mc, b.* from (select s.sub_wpid, sum(s.sub_wpsl*s.sub_fg), sum(s.sub_fzsl*s.sub_fg), sum(s.sub_wpsl*s.sub_fg*s.sub_cbj) from DBJL h "
                             "join DBJLSUB s on s.sub_id = h.ID where h.nf = 2026 and s.sub_ckid in (select ID from JC_CKINFO where ifnull(ck_gdcxf,0) <> 1) and s.sub_wpid in "
                             "(select ID from JC_WPINFO where wp_no like " + t8 + " or wp_mc like " + t8 + " or wp_xh like " + t8 + " or wp_gg like " + t8 +
@@ -302,10 +292,10 @@ int main(int argc, char** argv) {
             }
         }
         {
-            double t = timeIt(3, [&] { ListStockAlarm(c, ours, 4); });
-            double tf = timeIt(1, [&] { form.open(c, data::toStd(StockAlarmForm(4, Y))); });
+            double t = BestOfMs(3, [&] { ListStockAlarm(c, ours, 4); });
+            double tf = BestOfMs(1, [&] { form.open(c, data::toStd(StockAlarmForm(4, Y))); });
             std::string check = compare(ours, form, {"sub_wpid"}, cols({"zsl", "zsl1", "zje", "dzsl"}));
-            double tr = timeIt(3, [&] {
+            double tr = BestOfMs(3, [&] {
                 rawRows("select a.wp_no, x.sub_xx1, b.* from CK_CKXX x join JC_WPINFO a on a.ID = x.sub_wpid left join (select s.sub_wpid, sum(s.sub_wpsl*s.sub_fg) zsl from DBJL h "
                         "join DBJLSUB s on s.sub_id = h.ID where h.nf = 2026 and h.ckid = 4 and s.sub_wpid in (select sub_wpid from CK_CKXX where sub_ckid = 4) group by s.sub_wpid) b "
                         "on b.sub_wpid = x.sub_wpid where x.sub_ckid = 4 and ifnull(b.zsl,0) < x.sub_xx1 order by a.wp_no");
@@ -313,10 +303,10 @@ int main(int argc, char** argv) {
             line("库存上下限报警 one warehouse", t, tf, tr, ours.recordCount(), check);
         }
         {
-            double t = timeIt(3, [&] { ListSpecSummary(c, ours, yearFrom, monthTo, {}); });
-            double tf = timeIt(1, [&] { form.open(c, data::toStd(SpecSummaryForm(yearFrom, monthTo, {}, Y))); });
+            double t = BestOfMs(3, [&] { ListSpecSummary(c, ours, yearFrom, monthTo, {}); });
+            double tf = BestOfMs(1, [&] { form.open(c, data::toStd(SpecSummaryForm(yearFrom, monthTo, {}, Y))); });
             std::string check = compare(ours, form, {"wp_gg"}, cols({"qcsl", "rkqt", "rkfg", "rkby", "rkjp", "ckqt", "ckfg", "ckbs", "ckjp", "qml"}));
-            double tr = timeIt(2, [&] {
+            double tr = BestOfMs(2, [&] {
                 rawRows("select w.wp_gg, sum(case when h.djrq >= " + ryFrom + " and s.sub_fg = 1 and h.djlx not in (801,2301,2302) then s.sub_wpsl end), "
                         "sum(case when s.sub_fg = 1 and h.djlx = 2302 then s.sub_wpsl end), sum(case when h.djlx = 801 then s.sub_wpsl end), "
                         "sum(case when s.sub_fg = 1 and ifnull(w.wp_tj,'') <> '' then s.sub_wpsl end), sum(case when s.sub_fg = -1 and h.djlx not in (802,2301,2302) then s.sub_wpsl end), "
@@ -328,21 +318,21 @@ int main(int argc, char** argv) {
         }
         {
             QString spec = QString::fromStdString(factory::detail::size(7));
-            double t = timeIt(3, [&] { ListSpecItems(c, ours, spec, monthFrom, monthTo); });
-            double tf = timeIt(1, [&] { form.open(c, data::toStd(SpecItemsForm(spec, monthFrom, monthTo, Y))); });
+            double t = BestOfMs(3, [&] { ListSpecItems(c, ours, spec, monthFrom, monthTo); });
+            double tf = BestOfMs(1, [&] { form.open(c, data::toStd(SpecItemsForm(spec, monthFrom, monthTo, Y))); });
             std::string check = compare(ours, form, {"sub_wpid"}, cols({"qcsl", "bqrk", "bqck", "qmsl"}));
             std::string raw = "select a.wp_no, a.wp_mc, b.* from (select s.sub_wpid, sum(case when h.djrq < " + rmFrom + " then s.sub_wpsl*s.sub_fg end), sum(case when h.djrq >= " +
                               rmFrom + " and s.sub_fg = 1 then s.sub_wpsl end), sum(case when h.djrq >= " + rmFrom + " and s.sub_fg = -1 then s.sub_wpsl end), sum(s.sub_wpsl*s.sub_fg) "
                               "from DBJLSUB s join DBJL h on h.ID = s.sub_id where h.nf = 2026 and h.djrq <= " + rmTo + " and s.sub_wpid in (select ID from JC_WPINFO where wp_gg = '" +
                               data::toStd(spec) + "') group by s.sub_wpid) b join JC_WPINFO a on a.ID = b.sub_wpid order by a.wp_no";
-            double tr = timeIt(3, [&] { rawRows(raw); });
+            double tr = BestOfMs(3, [&] { rawRows(raw); });
             line("物料分类汇总表 one specification", t, tf, tr, ours.recordCount(), check);
         }
         {
-            double t = timeIt(3, [&] { ListClassSummary(c, ours, 2, monthFrom, monthTo, {}); });
-            double tf = timeIt(1, [&] { form.open(c, data::toStd(ClassSummaryForm(2, monthFrom, monthTo, {}, Y))); });
+            double t = BestOfMs(3, [&] { ListClassSummary(c, ours, 2, monthFrom, monthTo, {}); });
+            double tf = BestOfMs(1, [&] { form.open(c, data::toStd(ClassSummaryForm(2, monthFrom, monthTo, {}, Y))); });
             std::string check = compare(ours, form, {"lb"}, cols({"qcsl", "bqrk", "bqck", "qmsl"}));
-            double tr = timeIt(2, [&] {
+            double tr = BestOfMs(2, [&] {
                 rawRows("select w.wp_lb2, sum(case when h.djrq < " + rmFrom + " then s.sub_wpsl*s.sub_fg end), sum(case when h.djrq >= " + rmFrom + " and s.sub_fg = 1 then s.sub_wpsl end), "
                         "sum(case when h.djrq >= " + rmFrom + " and s.sub_fg = -1 then s.sub_wpsl end), sum(s.sub_wpsl*s.sub_fg) from DBJL h join DBJLSUB s on s.sub_id = h.ID "
                         "join JC_WPINFO w on w.ID = s.sub_wpid where h.sh = 1 and h.nf = 2026 and h.djrq <= " + rmTo + " group by w.wp_lb2 order by 1");
@@ -351,10 +341,10 @@ int main(int argc, char** argv) {
         }
         {
             for (auto [what, from, rf] : {std::tuple{"领料汇总表 December", monthFrom, rmFrom}, std::tuple{"领料汇总表 whole year", yearFrom, ryFrom}}) {
-                double t = timeIt(3, [&] { ListIssueSummary(c, ours, 0, from, monthTo); });
-                double tf = timeIt(1, [&] { form.open(c, data::toStd(IssueSummaryForm(0, from, monthTo))); });
+                double t = BestOfMs(3, [&] { ListIssueSummary(c, ours, 0, from, monthTo); });
+                double tf = BestOfMs(1, [&] { form.open(c, data::toStd(IssueSummaryForm(0, from, monthTo))); });
                 std::string check = compare(ours, form, {"sub_wpid"}, cols({"sl", "je"}));
-                double tr = timeIt(2, [&] {
+                double tr = BestOfMs(2, [&] {
                     rawRows("select a.wp_mc, a.wp_xh, b.* from (select s.sub_wpid, sum(s.sub_wpsl), sum(s.sub_wpje) from DBJL h join DBJLSUB s on s.sub_id = h.ID where s.sub_fg = -1 "
                             "and h.djrq >= " + rf + " and h.djrq <= " + rmTo + " group by s.sub_wpid) b join JC_WPINFO a on a.ID = b.sub_wpid order by a.wp_no");
                 });
@@ -364,19 +354,19 @@ int main(int argc, char** argv) {
         {
             int partner = static_cast<int>(c.scalar("select top 1 dwid from dbjl where nf = 2026 and djlx = 23 group by dwid order by count(*) desc").toInt());
             for (auto [what, p, from, rf] : {std::tuple{"单位领料明细表 every partner, December", 0, monthFrom, rmFrom}, std::tuple{"单位领料明细表 one partner, whole year", partner, yearFrom, ryFrom}}) {
-                double t = timeIt(3, [&] { ListPartnerMoves(c, ours, 0, p, -1, from, monthTo); });
-                double tf = timeIt(1, [&] { form.open(c, data::toStd(PartnerMovesStatement(0, p, -1, from, monthTo) + " order by a.dwid, a.djrq, a.sub_wpid")); });
-                double tr = timeIt(2, [&] {
+                double t = BestOfMs(3, [&] { ListPartnerMoves(c, ours, 0, p, -1, from, monthTo); });
+                double tf = BestOfMs(1, [&] { form.open(c, data::toStd(PartnerMovesStatement(0, p, -1, from, monthTo) + " order by a.dwid, a.djrq, a.sub_wpid")); });
+                double tr = BestOfMs(2, [&] {
                     rawRows("select b.dw_mc, h.djrq, h.djbh, w.wp_no, w.wp_mc, s.sub_wpsl, s.sub_wpdj, s.sub_wpje from DBJL h join DBJLSUB s on s.sub_id = h.ID left join JC_WPINFO w "
                             "on w.ID = s.sub_wpid left join JC_DWINFO b on b.ID = h.DWID where h.djrq >= " + rf + " and h.djrq <= " + rmTo + " and s.sub_fg = -1" +
                             (p ? " and h.DWID = " + std::to_string(p) : std::string()) + " order by h.DWID, h.djrq, s.sub_wpid");
                 });
                 line(what, t, tf, tr, ours.recordCount(), "the statement, sorted in memory");
             }
-            double t = timeIt(3, [&] { ListPartnerItems(c, ours, 0, 0, -1, monthFrom, monthTo, false); });
-            double tf = timeIt(1, [&] { form.open(c, data::toStd(PartnerItemsForm(0, 0, -1, monthFrom, monthTo))); });
+            double t = BestOfMs(3, [&] { ListPartnerItems(c, ours, 0, 0, -1, monthFrom, monthTo, false); });
+            double tf = BestOfMs(1, [&] { form.open(c, data::toStd(PartnerItemsForm(0, 0, -1, monthFrom, monthTo))); });
             std::string check = compare(ours, form, {"dwid", "xh", "sub_wpid"}, cols({"sl", "je"}));
-            double tr = timeIt(2, [&] {
+            double tr = BestOfMs(2, [&] {
                 // the period's lines once (by the date index), grouped twice; "+0" keeps the planner off the partner index
                 rawRows("with t as materialized (select h.DWID + 0 d, s.sub_wpid w, s.sub_wpsl q, s.sub_cbj c from DBJL h join DBJLSUB s on s.sub_id = h.ID where s.sub_fg = -1 "
                         "and h.djrq >= " + rmFrom + " and h.djrq <= " + rmTo + ") select d, w, sum(q), sum(q*c) from t group by d, w union all select d, 0, sum(q), sum(q*c) "
@@ -384,17 +374,17 @@ int main(int argc, char** argv) {
             });
             line("仓库单位资料汇总表 issues, December", t, tf, tr, ours.recordCount(), check);
             QString sql = OtherPartnerLedgerStatement(partner, yearFrom, yearTo, QString());
-            t = timeIt(3, [&] { ours.open(c, data::toStd(sql)); });
-            tr = timeIt(3, [&] {
+            t = BestOfMs(3, [&] { ours.open(c, data::toStd(sql)); });
+            tr = BestOfMs(3, [&] {
                 rawRows("select a.wp_no, b.* from (select s.sub_wpid, sum(case when h.djlx = 13 then s.sub_wpsl else 0 end), sum(case when h.djlx = 23 then s.sub_wpsl else 0 end), "
                         "sum(s.sub_wpsl*s.sub_fg) from DBJL h join DBJLSUB s on s.sub_id = h.ID where h.DWID = " + std::to_string(partner) + " and h.djlx in (13,23) and h.djrq >= " +
                         ryFrom + " and h.djrq <= " + ryTo + " group by s.sub_wpid) b join JC_WPINFO a on a.ID = b.sub_wpid order by a.wp_no");
             });
             line("其他出入库明细账 one partner, whole year", t, t, tr, ours.recordCount(), "the statement itself");
-            t = timeIt(3, [&] { ListOtherPartners(c, ours, yearFrom, yearTo, QString()); });
-            tf = timeIt(1, [&] { form.open(c, data::toStd(OtherPartnersForm(yearFrom, yearTo, QString()))); });
+            t = BestOfMs(3, [&] { ListOtherPartners(c, ours, yearFrom, yearTo, QString()); });
+            tf = BestOfMs(1, [&] { form.open(c, data::toStd(OtherPartnersForm(yearFrom, yearTo, QString()))); });
             check = compare(ours, form, {"dwid"}, cols({"zsl", "zje", "rksl", "cksl"}));
-            tr = timeIt(2, [&] {
+            tr = BestOfMs(2, [&] {
                 rawRows("select d.dw_no, d.dw_mc, b.* from (select h.DWID, sum(s.sub_wpsl*s.sub_fg), sum(s.sub_wpje*s.sub_fg), sum(case when h.djlx = 13 then s.sub_wpsl end), "
                         "sum(case when h.djlx = 23 then s.sub_wpsl end) from DBJL h join DBJLSUB s on s.sub_id = h.ID where h.djlx in (13,23) and h.djrq >= " + ryFrom +
                         " and h.djrq <= " + ryTo + " group by h.DWID) b left join JC_DWINFO d on d.ID = b.DWID order by d.dw_no");

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <algorithm>
 #include <chrono>
+#include "benchdocument.h"
 #include "benchsupport.h"
 #include <cstdio>
 #include <filesystem>
@@ -192,28 +193,7 @@ int main(int argc, char** argv) {
         uint64_t before = dm.adoc.statementCount();
         auto t0 = Clock::now();
         core::TransactionScope t;
-        warehouse::tdbjl h(&dm.adoc);
-        h.set("DJLX", 13);
-        h.set("DWID", 5);
-        h.set("DJRQ", QDate(2026, 7, 1));
-        h.set("ckid", 1);
-        h.set("djbh", QStringLiteral("BENCH%1").arg(round));
-        h.set("zdr", QStringLiteral("管理员"));
-        h.Save();
-        for (const auto& r : rows) {
-            warehouse::tdbjlsub s(&dm.adoc);
-            s.ShareHeader(&h);
-            s.set("sub_id", h.Id());
-            s.set("sub_ckid", 1);
-            s.SetItem(r.first);
-            s.set("sub_wpsl", r.second);
-            s.set("sub_fg", 1);
-            s.set("sub_wpdj", 3.25);
-            s.set("sub_cbj", 3.25);
-            s.set("sub_djrq", QDate(2026, 7, 1));
-            s.Save();
-        }
-        h.RebuildPartnerStock();
+        SaveBenchStockDocument(&dm.adoc, QStringLiteral("BENCH%1").arg(round), 1, rows);
         t.commit();
         saves.push_back(ms(Clock::now() - t0));
         statements = dm.adoc.statementCount() - before;

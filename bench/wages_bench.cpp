@@ -158,22 +158,13 @@ int main(int argc, char** argv) {
         std::printf("(b) approve March again, rates kept: %8.0f ms\n", approveSame);
         std::printf("(c) revoke March:                    %8.0f ms\n", revoke);
         // (d) the monthly wage report per worker, in its window (best of 5)
-        auto bestOf = [](int n, const std::function<void()>& f) {
-            double best = 1e18;
-            for (int k = 0; k < n; ++k) {
-                auto start = Clock::now();
-                f();
-                best = std::min(best, ms(Clock::now() - start));
-            }
-            return best;
-        };
         production::Tfrm_jqgzpb w;
         w.setDates(QDate(2026, 3, 1), QDate(2026, 3, 31));
-        const double report = bestOf(5, [&]() { w.Query(); });
+        const double report = BestOfMs(5, [&]() { w.Query(); });
         std::printf("(d) 计件工资汇总表, March, window:    %8.0f ms  (%d workers)\n", report, w.rows().recordCount());
         production::Tfrm_jqgzgl g;
         g.setDates(QDate(2026, 3, 1), QDate(2026, 3, 31));
-        const double summary = bestOf(3, [&]() { g.Query(); });
+        const double summary = BestOfMs(3, [&]() { g.Query(); });
         std::printf("(e) 生产入库汇总表, March, window:    %8.0f ms  (%d rows)\n", summary, g.rows().recordCount());
         std::printf("targets: approval <= 3000 ms: %s; wage report <= 500 ms: %s\n", approveAll <= 3000 ? "met" : "MISSED", report <= 500 ? "met" : "MISSED");
         if (approveAll > 3000 || report > 500 || approved != receipts) status = 2;
