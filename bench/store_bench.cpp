@@ -189,7 +189,12 @@ int main(int argc, char** argv) {
         return v;
     };
     for (int round = 0; round < kRounds; ++round) {
-        for (auto& r : rows) r = {1 + static_cast<int>(rng() % 20000), 5.0};
+        // (items the generated history left below zero in the store are passed over: a receipt of 5
+        // would not lift them to zero, and the store rightly refuses to save them)
+        for (auto& r : rows) {
+            do r = {1 + static_cast<int>(rng() % 20000), 5.0};
+            while (warehouse::StockQty(&dm.adoc, 1, r.first) < 0);
+        }
         uint64_t before = dm.adoc.statementCount();
         auto t0 = Clock::now();
         core::TransactionScope t;
