@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #ifndef PMAIN_PROGRAM_DIR
 #error "benchmarks define PMAIN_PROGRAM_DIR"
@@ -55,4 +57,36 @@ template <class F> double BestOfMs(int n, F f) {
         best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     return best;
+}
+
+// Per-call medians of several ways of doing one thing, in milliseconds, measured side by side: each
+// sample runs every way a few times in turn (the first way changes each sample), so that a noisy
+// moment of the machine falls on all of them alike. About budgetMs of running in all.
+inline std::vector<double> InterleavedMedianMs(const std::vector<std::function<void()>>& ways, double budgetMs) {
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); };
+    const size_t n = ways.size();
+    double once = 0;
+    for (const auto& w : ways) {   // warm: caches filled, statements prepared
+        auto t0 = Clock::now();
+        w();
+        once += since(t0);
+    }
+    // a sample of each way lasts at least 2 ms, so that the clock's grain does not count
+    const int reps = std::max(1, static_cast<int>(2.0 / std::max(once / static_cast<double>(n), 1e-3)));
+    const int samples = std::clamp(static_cast<int>(budgetMs / std::max(once * reps, 1e-3)), 9, 201);
+    std::vector<std::vector<double>> times(n);
+    for (int s = 0; s < samples; ++s)
+        for (size_t k = 0; k < n; ++k) {
+            size_t w = (k + static_cast<size_t>(s)) % n;
+            auto t0 = Clock::now();
+            for (int i = 0; i < reps; ++i) ways[w]();
+            times[w].push_back(since(t0) / reps);
+        }
+    std::vector<double> medians;
+    for (auto& t : times) {
+        std::nth_element(t.begin(), t.begin() + static_cast<long>(t.size() / 2), t.end());
+        medians.push_back(t[t.size() / 2]);
+    }
+    return medians;
 }

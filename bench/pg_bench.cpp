@@ -1,4 +1,4 @@
-// PostgreSQL benchmark (pg_bench host:port [--cells]; scripts/server.sh start prints the port of a local cluster).
+// PostgreSQL benchmark (pg_bench host:port [--rows]; scripts/server.sh start prints the port of a local cluster).
 //  (a) the engine benchmark's statement shapes through the engine on the server against the same
 //      statements written by hand for PostgreSQL and run on raw libpq (both prepared, same data);
 //  (b) saving a 50-line stock document through the store's protocol, with its round trips counted.
@@ -10,12 +10,14 @@
 #include "engine/connection.h"
 #include "engine/dataset.h"
 #include "benchdocument.h"
+#include "benchsupport.h"
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,9 +27,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Reads every column of every row, as a report reads them (through an engine statement); with --cells
-// as a dataset reads them (the server's cells).
-bool gCells = false;
+// Reads every column of every row as the program's readers (datasets, report rows) read them: the
+// server's cells where they lie. With --rows, as a reader that wants an embedded statement's row.
+bool gRows = false;
 struct ReadAll : engine::ResultSink {
     size_t bytes = 0;
     int n = 0;
@@ -38,7 +40,7 @@ struct ReadAll : engine::ResultSink {
             else bytes += sqlite3_column_int64(st, i) & 1;
     }
     bool cells(const engine::CellRef* row, int count) override {
-        if (!gCells) return false;
+        if (gRows) return false;
         for (int i = 0; i < count; ++i)
             if (row[i].type == engine::Value::Text) bytes += row[i].s.size() + (row[i].s.empty() ? 0 : row[i].s[0] & 1);
             else bytes += row[i].i & 1;
@@ -91,8 +93,8 @@ void must(PGresult* r, const char* what) {
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (argc < 2) { std::fprintf(stderr, "usage: pg_bench host:port [--cells]\n"); return 2; }
-    gCells = argc > 2 && std::string(argv[2]) == "--cells";
+    if (argc < 2) { std::fprintf(stderr, "usage: pg_bench host:port [--rows]\n"); return 2; }
+    gRows = argc > 2 && std::string(argv[2]) == "--rows";
     const std::string source = "pg:" + std::string(argv[1]) + "/pmainpgbench_";
     const std::string dir = (fs::temp_directory_path() / "pmain-pg-bench").string();
     fs::remove_all(dir);
@@ -135,7 +137,7 @@ int main(int argc, char** argv) {
 
     // (a)
     std::printf("\n(a) statements: engine on PostgreSQL vs hand-written on raw libpq (both prepared, rows read whole%s)\n",
-                gCells ? "; the engine's as a dataset reads them" : "");
+                gRows ? "; the engine's as rows of an embedded statement" : "");
     std::printf("%-4s %10s %10s %7s  %s\n", "#", "engine ms", "libpq ms", "ratio", "statement");
     double totalE = 0, totalR = 0, totalO = 0;
     int idx = 0;
@@ -154,36 +156,21 @@ int main(int argc, char** argv) {
             PQclear(r);
             return bytes;
         };
-        auto c0 = Clock::now();
-        { ReadAll s; conn.run(p.tsql, {}, &s); }
-        runRaw();
-        double once = std::max(0.02, ms(Clock::now() - c0) / 2);
-        int reps = std::max(3, static_cast<int>(200.0 / once));
-        double bestE = 1e18, bestR = 1e18, bestO = 1e18;
-        for (int round = 0; round < 3; ++round) {
-            auto t0 = Clock::now();
-            for (int i = 0; i < reps; ++i) { ReadAll sink; conn.run(p.tsql, {}, &sink); }
-            bestE = std::min(bestE, ms(Clock::now() - t0));
-            t0 = Clock::now();
-            for (int i = 0; i < reps; ++i) runRaw();
-            bestR = std::min(bestR, ms(Clock::now() - t0));
-            if (p.ordered) {
-                t0 = Clock::now();
-                for (int i = 0; i < reps; ++i) runRaw(orderedName);
-                bestO = std::min(bestO, ms(Clock::now() - t0));
-            }
-        }
-        totalE += bestE / reps;
-        totalR += bestR / reps;
-        totalO += (p.ordered ? bestO : bestR) / reps;
+        std::vector<std::function<void()>> sides = {[&] { ReadAll sink; conn.run(p.tsql, {}, &sink); }, [&] { runRaw(); }};
+        if (p.ordered) sides.push_back([&] { runRaw(orderedName); });
+        std::vector<double> med = InterleavedMedianMs(sides, 2000);
+        const double e = med[0], r = med[1], o = p.ordered ? med[2] : med[1];
+        totalE += e;
+        totalR += r;
+        totalO += o;
         if (p.ordered) {
             char line[160];
-            std::snprintf(line, sizeof line, "%-4d %10.3f %10.3f %7.3f", idx, bestE / reps, bestO / reps, bestE / bestO);
+            std::snprintf(line, sizeof line, "%-4d %10.3f %10.3f %7.3f", idx, e, o, e / o);
             orderedLines.push_back(line);
         }
         std::string shown = p.tsql;
         if (shown.size() > 70) shown = shown.substr(0, 67) + "...";
-        std::printf("%-4d %10.3f %10.3f %7.3f  %s\n", idx, bestE / reps, bestR / reps, bestE / bestR, shown.c_str());
+        std::printf("%-4d %10.3f %10.3f %7.3f  %s\n", idx, e, r, e / r, shown.c_str());
     }
     std::printf("all statements, one run each: engine %.3f ms, libpq %.3f ms, ratio %.3f (target <= 1.10)\n", totalE, totalR, totalE / totalR);
     // the grouped statements by hand with the order of groups the engine gives (the same rows in the same order)

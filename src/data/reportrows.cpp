@@ -1,13 +1,37 @@
 #include "data/reportrows.h"
 #include "data/tool.h"
 #include <sqlite3.h>
+#include <cstdlib>
 
 namespace data {
 
-bool RowCursor::isNull(int column) const { return sqlite3_column_type(st_, column) == SQLITE_NULL; }
-long long RowCursor::integer(int column) const { return sqlite3_column_int64(st_, column); }
-double RowCursor::number(int column) const { return sqlite3_column_double(st_, column); }
+bool RowCursor::isNull(int column) const {
+    if (cells_) return cells_[column].isNull();
+    return sqlite3_column_type(st_, column) == SQLITE_NULL;
+}
+
+long long RowCursor::integer(int column) const {
+    if (!cells_) return sqlite3_column_int64(st_, column);
+    const engine::CellRef& c = cells_[column];
+    switch (c.type) {
+    case engine::Value::Int: return c.i;
+    case engine::Value::Float: return static_cast<long long>(c.d);
+    case engine::Value::Text: return std::strtoll(std::string(c.s).c_str(), nullptr, 10);
+    default: return 0;
+    }
+}
+
+double RowCursor::number(int column) const {
+    if (!cells_) return sqlite3_column_double(st_, column);
+    return cells_[column].number();
+}
+
 std::string_view RowCursor::text(int column) const {
+    if (cells_) {
+        const engine::CellRef& c = cells_[column];
+        if (c.type == engine::Value::Text || c.type == engine::Value::Blob || c.isNull()) return c.s;
+        return (*scratch_)[static_cast<size_t>(column)] = c.text();
+    }
     const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
     return t ? std::string_view(t, static_cast<size_t>(sqlite3_column_bytes(st_, column))) : std::string_view();
 }
@@ -22,7 +46,14 @@ public:
         return true;
     }
     void row(sqlite3_stmt* st) override { f_(RowCursor(st)); }
+    // a server's rows, read where they lie
+    bool cells(const engine::CellRef* row, int n) override {
+        scratch_.resize(static_cast<size_t>(n));
+        f_(RowCursor(row, &scratch_));
+        return true;
+    }
 private:
+    std::vector<std::string> scratch_;
     const std::function<void(const RowCursor&)>& f_;
     bool taken_ = false;
 };

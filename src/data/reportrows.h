@@ -25,16 +25,21 @@ public:
     ReportCancelled() : AppError(QStringLiteral("已取消")) {}
 };
 
-// The current row of a forward read; valid only inside the callback.
+// The current row of a forward read; valid only inside the callback. The embedded server hands its
+// statement's row; a server's rows come as cells read straight off its result.
 class RowCursor {
 public:
     explicit RowCursor(sqlite3_stmt* st) : st_(st) {}
+    // scratch: one text per column, for a number read as text
+    RowCursor(const engine::CellRef* cells, std::vector<std::string>* scratch) : cells_(cells), scratch_(scratch) {}
     bool isNull(int column) const;
     long long integer(int column) const;
     double number(int column) const;
     std::string_view text(int column) const;
 private:
-    sqlite3_stmt* st_;
+    sqlite3_stmt* st_ = nullptr;
+    const engine::CellRef* cells_ = nullptr;
+    std::vector<std::string>* scratch_ = nullptr;
 };
 
 // Runs the statement and hands every row of its first result to f. An exception thrown by f

@@ -894,6 +894,19 @@ struct ScalarSink : ResultSink {
         default: break;
         }
     }
+    bool cells(const CellRef* row, int) override {
+        if (done) return true;
+        done = true;
+        const CellRef& c = row[0];
+        switch (c.type) {
+        case Value::Int: v = Value::integer(c.i); break;
+        case Value::Float: v = Value::real(c.d); break;
+        case Value::Text: v = Value::text(std::string(c.s)); break;
+        case Value::Blob: v = Value::blob(std::string(c.s)); break;
+        default: break;
+        }
+        return true;
+    }
     void end() override { done = true; }
 };
 }

@@ -217,6 +217,15 @@ PgResult PgSession::tryRun(const std::string& sql, const std::vector<Value>& val
         if (types) oids.assign(types->begin(), types->end());
         PgResult p(PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(oids.size()), oids.empty() ? nullptr : oids.data()));
         ExecStatusType st = p.get() ? PQresultStatus(p.get()) : PGRES_FATAL_ERROR;
+        const char* state = p.get() ? PQresultErrorField(p.get(), PG_DIAG_SQLSTATE) : nullptr;
+        if (st != PGRES_COMMAND_OK && state && std::strcmp(state, "42P18") == 0 && PQtransactionStatus(conn_) != PQTRANS_INERROR) {
+            // a value the statement gives no type (only tested with IS NULL): the server takes it as text,
+            // as the embedded server would; the others keep the type their place gives them
+            oids.resize(values.size());
+            for (Oid& o : oids) if (!o) o = 25;
+            p = PgResult(PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(oids.size()), oids.data()));
+            st = p.get() ? PQresultStatus(p.get()) : PGRES_FATAL_ERROR;
+        }
         if (st != PGRES_COMMAND_OK) return p;
         it = prepared_.emplace(key, name).first;
     }

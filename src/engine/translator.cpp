@@ -943,7 +943,8 @@ private:
             t = SqlType::of(SqlType::Int);
             std::string a = arg(0, a0);
             if (a0.kind != SqlType::Date) a = "canonicaldate(" + a + ")";
-            return "CAST(extract(" + name + " from " + a + ") AS integer)";
+            // date_part gives a double, which becomes an integer far cheaper than extract's numeric
+            return "CAST(date_part('" + name + "', " + a + ") AS integer)";
         }
         if (name == "year" || name == "month" || name == "day") {
             const char* f = name == "year" ? "%Y" : name == "month" ? "%m" : "%d";

@@ -143,6 +143,11 @@ TEST(Parameterization, ParameterLeftOutIsNull) {
     EXPECT_EQ(testsupport::rows(fx.conn, sql), V{"5"});
     EXPECT_EQ(testsupport::rows(fx.conn, sql, {{"n", engine::Value::integer(2)}}), V{"0"});
     EXPECT_EQ(testsupport::rows(fx.conn, sql), V{"5"});
+    // a value the statement only tests for null: the server is given no type for it by its place
+    const char* bare = "select count(*) from p where :n is null";
+    EXPECT_EQ(testsupport::rows(fx.conn, bare), V{"5"});
+    EXPECT_EQ(testsupport::rows(fx.conn, bare, {{"n", engine::Value::text("x")}}), V{"0"});
+    EXPECT_EQ(testsupport::rows(fx.conn, bare, {{"n", engine::Value::integer(2)}}), V{"0"});
 }
 
 // A statement run while a batch is still being run (here by the sink of its first result) has literals
