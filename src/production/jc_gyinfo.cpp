@@ -3,6 +3,7 @@
 #include "data/apperror.h"
 #include "data/sqlliteral.h"
 #include "master/jc_wpinfo.h"
+#include "production/jc_whdeinfo.h"
 
 using core::Col;
 using data::SqlText;
@@ -180,9 +181,14 @@ int SaveItemRate(engine::Connection* c, int autoid, const QString& process, int 
     r.Save();
     for (const auto& f : fees) {
         if (f.partner.trimmed().isEmpty()) continue;   // an empty grid row
-        tool.ExecSql(QStringLiteral("insert into jc_whdeinfo(sub_fid, sub_rybh, sub_jqgz, sub_zlf, sub_djrq) values(") + n(r.Id()) + QLatin1Char(',') +
-                     SqlText(f.partner.trimmed()) + QLatin1Char(',') + QString::fromStdString(engine::formatNumber(f.fee)) + QLatin1Char(',') +
-                     data::TKWRTOOL::BoolText(f.byWeight) + QLatin1Char(',') + data::TKWRTOOL::SqlDate(f.date) + QLatin1Char(')'));
+        // every row checked as the fee itself checks it: a fee above zero, of an outside processor
+        TJC_WHDEINFO w(c);
+        w.set(QStringLiteral("sub_fid"), r.Id());
+        w.SetProcessor(f.partner);
+        w.SetFee(f.fee);
+        w.set(QStringLiteral("sub_zlf"), f.byWeight);
+        w.set(QStringLiteral("sub_djrq"), f.date);
+        w.Save();
     }
     scope.commit();
     return r.Id();

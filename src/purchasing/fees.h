@@ -3,9 +3,13 @@
 // processor (JC_WPJGB, "委外加工费管理") and the processor's fee attached to an item's piece rate
 // (JC_WHDEINFO, entered with the rates). No calculation reads them.
 #include "core/tbase.h"
+#include "production/jc_whdeinfo.h"
 #include <QDate>
 
 namespace purchasing {
+
+// the processor's fee on an item rate is kept with the rate
+using production::TJC_WHDEINFO;
 
 // A processing fee of an item at a processor (YGBH = the processor's rybh).
 class TJC_WPJGB : public core::TRecord {
@@ -13,18 +17,6 @@ public:
     static const core::TableDef& Def();
     explicit TJC_WPJGB(engine::Connection* c);
     TJC_WPJGB(engine::Connection* c, int autoid);
-};
-
-// A processor's fee on an item rate (sub_fid = JC_GXDEINFO.AUTOID). The setters refuse at once.
-class TJC_WHDEINFO : public core::TRecord {
-public:
-    static const core::TableDef& Def();
-    explicit TJC_WHDEINFO(engine::Connection* c);
-    void SetFee(double fee);                 // "加工费不能小于等于零"
-    void SetProcessor(const QString& code);  // "单位编号不能为空", "录入的单位编号不存在，请重新录入"
-
-protected:
-    void CheckSave() override;   // the setters' checks on what is set
 };
 
 // "保存" of the fee editor: a new fee (autoid 0) or the fee `autoid`, in one transaction; its AUTOID.

@@ -221,6 +221,22 @@ TEST(Routes, AnItemRateWithItsPartnerFeesReplacesTheStoredFees) {
     ASSERT_TRUE(core::SaveInTransaction([&]() { SaveItemRate(&fx.conn(), id, "03", a, 0.6, {{QDate(2026, 2, 1), "W02", 0.3, true}}); }, QString()));
     EXPECT_EQ(fx.rows("select sub_rybh, sub_jqgz, sub_zlf from jc_whdeinfo where sub_fid = " + std::to_string(id)), Rows{"W02|0.3|1"});
     EXPECT_EQ(fx.rows("select djje from jc_gxdeinfo where autoid = " + std::to_string(id)), Rows{"0.6"});
+    // a partner fee is checked as the fee list checks it, and a refused one leaves everything as it was
+    const Rows before = fx.rows("select count(*) from jc_gxdeinfo");
+    struct Refused { const char* partner; double fee; const char* told; } refused[] = {
+        {"W01", 0, "错误:加工费不能小于等于零"},
+        {"W01", -0.2, "错误:加工费不能小于等于零"},
+        {"NOSUCH", 0.2, "错误:录入的单位编号不存在，请重新录入"},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_FALSE(core::SaveInTransaction([&]() { SaveItemRate(&fx.conn(), 0, "04", a, 0.7, {{QDate(2026, 3, 1), r.partner, r.fee, false}}); }, QString()))
+            << r.partner << " " << r.fee;
+        EXPECT_EQ(fx.prompter.told.last(), QString::fromUtf8(r.told));
+    }
+    EXPECT_FALSE(core::SaveInTransaction([&]() { SaveItemRate(&fx.conn(), id, "03", a, 0.9, {{QDate(2026, 3, 1), "W01", 0, false}}); }, QString()));
+    EXPECT_EQ(fx.rows("select count(*) from jc_gxdeinfo"), before);
+    EXPECT_EQ(fx.rows("select sub_rybh, sub_jqgz, sub_zlf from jc_whdeinfo where sub_fid = " + std::to_string(id)), Rows{"W02|0.3|1"});
+    EXPECT_EQ(fx.rows("select djje from jc_gxdeinfo where autoid = " + std::to_string(id)), Rows{"0.6"});
     EXPECT_FALSE(core::SaveInTransaction([&]() { SaveItemRate(&fx.conn(), 0, " ", a, 1, {}); }, QString()));
     EXPECT_EQ(fx.prompter.told.last(), QStringLiteral("错误:工序名称不能为空!!!"));
     EXPECT_FALSE(core::SaveInTransaction([&]() { SaveItemRate(&fx.conn(), 0, "03", 0, 1, {}); }, QString()));
