@@ -120,6 +120,7 @@ const std::vector<MenuDef>& Menus() {
             scr("人员管理", {"Tfrm_ryinfogl", "人员资料管理", "", "modal"}),
             scr("工序信息", {"link:process register", "工序管理", "", "modal"}),
             act("加工流程及对应定额", "act_gxlxsz"),
+            act("计件工资定额", "act_jqgzde"),
             scr("工序流程定额表", {"Tfrm_gxdeall", "工序流程定额表", "", "tab:工序流程定额表"}),
             scr("各种材料库及用量", {"link:item manager", "物品管理", "", "modal"}),
             scr("组装定额表", {"Tfrm_wpzzdeb", "组装定额表", "", "tab:组装定额表"}),
@@ -164,6 +165,7 @@ const std::vector<MenuDef>& Menus() {
         }},
         {"报表查询", "", {
             act("生产计划情况表", "act_gxklsz"), act("生产进展情况表", "act_scjzb"), act("生产任务单汇总表", "act_scrwdhzb"), act("工序查找", "act_gxpb"),
+            act("中转库明细表", "act_zzkmxz"),
         }},
         {"报表查询", "工资报表", {act("计件工资汇总表", "act_jqgzhzb"), act("检验人员工资汇总表", "act_jnrygzhzb"), act("生产组装工资汇总表", "act_sczzrygz")}},
         {"报表查询", "其他出入报表", {

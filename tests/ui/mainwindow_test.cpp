@@ -9,6 +9,7 @@
 #include "ui/screens.h"
 #include "ui/tabs.h"
 #include <gtest/gtest.h>
+#include <set>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -107,6 +108,20 @@ TEST(Entries, RightsAreCheckedBeforeAnyScreen) {
     for (const auto& a : app::NavigationAreas())
         for (const auto& e : a.buttons)
             if (*e.action) EXPECT_NE(app::FindAction(e.action), nullptr) << e.action;
+    // and every action's screen can be reached: from a menu, a navigation button or a report link
+    std::set<std::string> reached;
+    auto reach = [&](const app::Entry& e) {
+        reached.insert(e.action);
+        reached.insert(e.screen.cls);
+    };
+    for (const auto& m : app::Menus())
+        for (const auto& e : m.items) reach(e);
+    for (const auto& a : app::NavigationAreas()) {
+        for (const auto& e : a.buttons) reach(e);
+        for (const auto& g : a.groups)
+            for (const auto& e : g.links) reach(e);
+    }
+    for (const auto& a : app::Actions()) EXPECT_TRUE(reached.count(a.name) || reached.count(a.screen.cls)) << a.name << " " << a.caption;
 }
 
 } // namespace
