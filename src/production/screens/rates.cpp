@@ -182,6 +182,16 @@ Tfrm_dhdjglA::Tfrm_dhdjglA(int autoid, int item, QWidget* parent) : EditDialog(p
         setModified(true);
     };
     grid->setPickHandler([pickPartner](int row, const QString&) { pickPartner(row); });
+    // a typed unit number shows the unit's name (blank while no outside unit has the number)
+    connect(grid, &ui::DataGrid::valueEdited, this, [this, grid](int row, const QString& field) {
+        if (field.compare(QStringLiteral("sub_rybh"), Qt::CaseInsensitive) != 0) return;
+        const QString code = data::CellText(fees_, row, "sub_rybh").trimmed();
+        engine::Value name = Tool->Scalar(QStringLiteral("select ryxm from jc_ryinfo where iswxdwf = 1 and rybh = ") + SqlText(code));
+        fees_.moveTo(row);
+        fees_.setValue("ryxm", name.isNull() ? engine::Value::text({}) : name);
+        fees_.post();
+        grid->refresh();
+    });
     auto addFee = [this, grid]() {
         fees_.append();
         fees_.setValue("sub_djrq", engine::Value::text(data::toStd(Tool->ServerDate().toString(QStringLiteral("yyyy-MM-dd")))));
