@@ -60,8 +60,7 @@ void GrowBuffer::prepare(size_t n) {
     ready_ = to;
 }
 
-void GrowBuffer::trim() {
-    if (!mapped_) return;
+void GrowBuffer::release() {
     size_t used = (size_ + kPage - 1) / kPage * kPage;
     if (ready_ > used) madvise(data_ + used, ready_ - used, MADV_DONTNEED);
     ready_ = std::max(used, size_);
@@ -248,20 +247,69 @@ bool ColumnStore::emptied(Column& c) {
     return true;
 }
 
+// The buffers of the rows kept row by row, kept in turn for the next store of the thread.
+namespace {
+constexpr size_t kKeptRowBytes = size_t(128) << 10;
+thread_local bool tRowPoolGone = false;
+std::vector<std::pair<GrowBuffer, GrowBuffer>>* rowPool() {
+    struct Pool {
+        std::vector<std::pair<GrowBuffer, GrowBuffer>> buffers;
+        ~Pool() { tRowPoolGone = true; }
+    };
+    if (tRowPoolGone) return nullptr;
+    thread_local Pool p;
+    return &p.buffers;
+}
+}
+
 void ColumnStore::giveBack() {
     auto* p = columns_.empty() || columns_.size() > kKeptColumns ? nullptr : pool();
     bool keep = p && p->size() < kKeptStores;
     for (size_t i = 0; keep && i < columns_.size(); ++i) keep = emptied(columns_[i]);
     if (keep) p->push_back(std::move(columns_));
     columns_.clear();
+    if (slots_.capacity() || rowTexts_.capacity()) {
+        auto* r = rowPool();
+        if (r && r->size() < kKeptStores && slots_.capacity() <= kKeptRowBytes && rowTexts_.capacity() <= kKeptRowBytes) {
+            slots_.resizeZeroed(0);
+            rowTexts_.resizeZeroed(0);
+            r->emplace_back(std::move(slots_), std::move(rowTexts_));
+        }
+        slots_.clear();
+        rowTexts_.clear();
+    }
 }
 
 ColumnStore::~ColumnStore() { giveBack(); }
 
 void ColumnStore::reset(int columns) {
     giveBack();
-    size_t n = static_cast<size_t>(std::max(columns, 0));
+    width_ = std::max(columns, 0);
     rows_ = 0;
+    byRows_ = true;
+    if (auto* r = width_ ? rowPool() : nullptr; r && !r->empty()) {
+        slots_ = std::move(r->back().first);
+        rowTexts_ = std::move(r->back().second);
+        r->pop_back();
+    }
+}
+
+ColumnStore::Slot* ColumnStore::newRow() {
+    return reinterpret_cast<Slot*>(slots_.extend(sizeof(Slot) * static_cast<size_t>(width_)));
+}
+
+void ColumnStore::putRowText(Slot* x, Value::Type t, const char* s, size_t n) {
+    x->type = t;
+    x->bits = rowTexts_.size();
+    x->len = static_cast<uint32_t>(n);
+    char* p = rowTexts_.extend(n);
+    if (n) std::memcpy(p, s, n);
+}
+
+// The rows kept row by row go into columns, and the rows that follow with them.
+void ColumnStore::toColumns() {
+    size_t n = static_cast<size_t>(width_);
+    byRows_ = false;
     if (n == 0) return;
     // the kept store that fits best: the fewest columns that are enough, else the most
     if (auto* p = pool(); p && !p->empty()) {
@@ -274,6 +322,19 @@ void ColumnStore::reset(int columns) {
         p->erase(p->begin() + static_cast<std::ptrdiff_t>(best));
     }
     columns_.resize(n);
+    const Slot* x = reinterpret_cast<const Slot*>(slots_.data());
+    for (int32_t row = 0; row < rows_; ++row)
+        for (size_t i = 0; i < n; ++i, ++x) {
+            Column& c = columns_[i];
+            switch (x->type) {
+            case Value::Int: putInt(c, row, static_cast<int64_t>(x->bits)); break;
+            case Value::Float: putReal(c, row, doubleOf(x->bits)); break;
+            case Value::Text: case Value::Blob: putText(c, row, x->type, rowTexts_.data() + x->bits, x->len); break;
+            default: break;
+            }
+        }
+    slots_.resizeZeroed(0);
+    rowTexts_.resizeZeroed(0);
 }
 
 void ColumnStore::setBits(GrowBuffer& words, int32_t from, int32_t to) {
@@ -416,6 +477,31 @@ void ColumnStore::putText(Column& c, int32_t row, Value::Type t, const char* s, 
 }
 
 void ColumnStore::appendRow(sqlite3_stmt* st) {
+    if (byRows_) {
+        if (rows_ < kRowRows) {
+            Slot* x = newRow();
+            for (int i = 0; i < width_; ++i, ++x) {
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER: x->type = Value::Int; x->bits = static_cast<uint64_t>(sqlite3_column_int64(st, i)); break;
+                case SQLITE_FLOAT: x->type = Value::Float; x->bits = bitsOf(sqlite3_column_double(st, i)); break;
+                case SQLITE_TEXT: {
+                    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                    putRowText(x, Value::Text, t, static_cast<size_t>(sqlite3_column_bytes(st, i)));
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    const char* t = static_cast<const char*>(sqlite3_column_blob(st, i));
+                    putRowText(x, Value::Blob, t, static_cast<size_t>(sqlite3_column_bytes(st, i)));
+                    break;
+                }
+                default: x->type = Value::Null; break;
+                }
+            }
+            ++rows_;
+            return;
+        }
+        toColumns();
+    }
     int32_t row = rows_;
     int n = static_cast<int>(columns_.size());
     for (int i = 0; i < n; ++i) {
@@ -459,6 +545,23 @@ void ColumnStore::appendRow(sqlite3_stmt* st) {
 }
 
 void ColumnStore::appendRow(const CellRef* cells) {
+    if (byRows_) {
+        if (rows_ < kRowRows) {
+            Slot* x = newRow();
+            for (int i = 0; i < width_; ++i, ++x) {
+                const CellRef& c = cells[i];
+                switch (c.type) {
+                case Value::Int: x->type = Value::Int; x->bits = static_cast<uint64_t>(c.i); break;
+                case Value::Float: x->type = Value::Float; x->bits = bitsOf(c.d); break;
+                case Value::Text: case Value::Blob: putRowText(x, c.type, c.s.data(), c.s.size()); break;
+                default: x->type = Value::Null; break;
+                }
+            }
+            ++rows_;
+            return;
+        }
+        toColumns();
+    }
     int32_t row = rows_;
     int n = static_cast<int>(columns_.size());
     for (int i = 0; i < n; ++i) {
@@ -474,6 +577,11 @@ void ColumnStore::appendRow(const CellRef* cells) {
 }
 
 void ColumnStore::finish() {
+    if (byRows_) {
+        slots_.trim();
+        rowTexts_.trim();
+        return;
+    }
     for (Column& c : columns_) {
         for (GrowBuffer* b : {&c.data, &c.tags, &c.nulls, &c.ints, &c.texts.bytes}) b->trim();
         if (c.texts.table.size() > 16) {   // a small table stays for the next store the column serves
@@ -485,7 +593,7 @@ void ColumnStore::finish() {
     }
 }
 
-CellRef ColumnStore::cell(int32_t row, int column) const {
+CellRef ColumnStore::columnCell(int32_t row, int column) const {
     const Column& c = columns_[column];
     CellRef r;
     if (row >= c.count || bit(c.nulls, row)) return r;
