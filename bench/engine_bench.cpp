@@ -376,7 +376,14 @@ int main(int argc, char** argv) {
         "ID, DJLX, DWID, DJRQ, djbh, djmc, nf, wp_no, wp_mc, wp_gg, wp_jldw, wp_ccbm from view_crjl order by autoid";
     std::string translated = conn.translation(query25)->statements[0].sql[0];
     if (profile == 0) {
-        for (int i = 0; i < 20; ++i) { engine::Dataset d; d.open(conn, query25); }
+        double best = 1e18;
+        for (int i = 0; i < 20; ++i) {
+            engine::Dataset d;
+            auto t0 = Clock::now();
+            d.open(conn, query25);
+            best = std::min(best, ms(Clock::now() - t0));
+        }
+        std::printf("dataset open: best %.1f ms\n", best);
         return 0;
     }
     double bare = 1e18, load = 1e18, through = 1e18;

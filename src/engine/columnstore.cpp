@@ -12,7 +12,7 @@ namespace engine {
 // ---------- memory ----------
 
 namespace {
-constexpr size_t kMapFrom = size_t(256) << 10;   // pieces from this size are mapped
+constexpr size_t kMapFrom = size_t(256) << 10;  // pieces from this size are mapped
 constexpr size_t kPage = 4096;
 constexpr size_t kAhead = size_t(64) << 10;
 }
@@ -83,10 +83,12 @@ void GrowBuffer::reserve(size_t n) {
     } else {
         p = mmap(nullptr, cap, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
+        // the pages the copy writes and a stretch ahead made ready in one call
+        ready_ = std::min(cap, (n + std::max(n / 8, kAhead) + kPage - 1) / kPage * kPage);
+        madvise(p, ready_, MADV_POPULATE_WRITE);
         if (size_) std::memcpy(p, data_, size_);
         std::free(data_);
         mapped_ = true;
-        ready_ = (size_ + kPage - 1) / kPage * kPage;   // the pages written by the copy
     }
     data_ = static_cast<char*>(p);
     cap_ = cap;
@@ -125,6 +127,12 @@ uint32_t hashText(const char* s, size_t n) {
 uint32_t ColumnStore::Texts::store(const char* s, size_t n) {
     size_t at = bytes.size();
     if (at + n + 10 > UINT32_MAX) throw SqlError("The texts of a result column exceed what a result can hold.", 701);
+    if (n < 0x80) {   // most texts: their length in one byte
+        char* p = bytes.extend(n + 1);
+        *p = static_cast<char>(n);
+        if (n) std::memcpy(p + 1, s, n);
+        return static_cast<uint32_t>(at);
+    }
     unsigned char len[10];
     size_t k = 0;
     size_t v = n;
@@ -159,10 +167,16 @@ uint32_t ColumnStore::Texts::add(const char* s, size_t n) {
     return ref;
 }
 
+namespace {
+constexpr uint32_t kLookFrom = 1024;   // texts of a column kept as they come before any is looked up
+}
+
 uint32_t ColumnStore::Texts::find(const char* s, size_t n) {
     if (!sharing) return store(s, n);
+    // the texts of a small result are kept as they come: looking them up costs more than it would save
+    if (++looked <= kLookFrom) return store(s, n);
     // a column whose texts seldom repeat (but for runs of one text, found above) keeps each as it comes
-    if (++looked == kTrial && used > kTrial / 2) {
+    if (looked == kLookFrom + kTrial && used > kTrial / 2) {
         sharing = false;
         std::vector<uint64_t>().swap(table);
         return store(s, n);
@@ -240,7 +254,7 @@ bool ColumnStore::emptied(Column& c) {
     c.count = 0;
     for (GrowBuffer* b : {&c.data, &c.tags, &c.nulls, &c.ints, &c.texts.bytes}) b->resizeZeroed(0);
     std::fill(c.texts.table.begin(), c.texts.table.end(), 0);
-    c.texts.used = 0;
+    c.texts.used = c.texts.looked = 0;
     c.texts.last = UINT32_MAX;
     c.texts.lastAt = c.texts.lastLen = 0;
     c.texts.sharing = true;
@@ -530,7 +544,19 @@ void ColumnStore::appendRow(sqlite3_stmt* st) {
         }
         case SQLITE_TEXT: {
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            putText(c, row, Value::Text, t, static_cast<size_t>(sqlite3_column_bytes(st, i)));
+            size_t len = static_cast<size_t>(sqlite3_column_bytes(st, i));
+            // the common case inline: a column of texts whose references are as wide as before
+            if (c.kind == Column::Text && c.count == row && c.textType == Value::Text) {
+                uint32_t ref = c.texts.add(t, len);
+                if (c.width >= widthOf(ref)) {
+                    writePacked(c.data.extend(c.width), c.width, ref);
+                    ++c.count;
+                } else {
+                    putPacked(c, ref);
+                }
+            } else {
+                putText(c, row, Value::Text, t, len);
+            }
             break;
         }
         case SQLITE_BLOB: {

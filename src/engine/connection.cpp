@@ -766,6 +766,14 @@ void bindValue(sqlite3_stmt* st, int i, const Value& v) {
 
 // A literal of the statement text bound where the translation wrote its placeholder: as the engine
 // reads the literal, or by its exact value for a conversion into a column.
+// A whole-number literal's value: its digits read here up to 18 of them, longer ones as strtoll reads them.
+static int64_t wholeLiteral(const std::string& digits) {
+    if (digits.size() > 18) return std::strtoll(digits.c_str(), nullptr, 10);
+    int64_t v = 0;
+    for (char c : digits) v = v * 10 + (c - '0');
+    return v;
+}
+
 static void bindLiteral(sqlite3_stmt* st, int i, const sql::Shape::Literal& l, bool negated, bool exact) {
     if (!l.number) {
         sqlite3_bind_text(st, i, l.text.data(), static_cast<int>(l.text.size()), SQLITE_STATIC);
@@ -775,7 +783,7 @@ static void bindLiteral(sqlite3_stmt* st, int i, const sql::Shape::Literal& l, b
         // as exactNumber() reads it: a whole number of up to 18 digits, a decimal one as its text
         bool point = l.text.find('.') != std::string::npos, exponent = l.text.find_first_of("eE") != std::string::npos;
         if (!point && !exponent && l.text.size() <= 18) {
-            int64_t v = std::strtoll(l.text.c_str(), nullptr, 10);
+            int64_t v = wholeLiteral(l.text);
             sqlite3_bind_int64(st, i, negated ? -v : v);
         } else if (!exponent && !negated) {
             sqlite3_bind_text(st, i, l.text.data(), static_cast<int>(l.text.size()), SQLITE_STATIC);
@@ -785,7 +793,7 @@ static void bindLiteral(sqlite3_stmt* st, int i, const sql::Shape::Literal& l, b
         return;
     }
     if (l.text.find_first_of(".eE") == std::string::npos) {
-        int64_t v = std::strtoll(l.text.c_str(), nullptr, 10);
+        int64_t v = wholeLiteral(l.text);
         sqlite3_bind_int64(st, i, negated ? -v : v);
     } else {
         double v = std::strtod(l.text.c_str(), nullptr);
