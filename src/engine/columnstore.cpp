@@ -495,17 +495,18 @@ void ColumnStore::appendRow(sqlite3_stmt* st) {
         if (rows_ < kRowRows) {
             Slot* x = newRow();
             for (int i = 0; i < width_; ++i, ++x) {
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: x->type = Value::Int; x->bits = static_cast<uint64_t>(sqlite3_column_int64(st, i)); break;
-                case SQLITE_FLOAT: x->type = Value::Float; x->bits = bitsOf(sqlite3_column_double(st, i)); break;
+                sqlite3_value* v = sqlite3_column_value(st, i);
+                switch (sqlite3_value_type(v)) {
+                case SQLITE_INTEGER: x->type = Value::Int; x->bits = static_cast<uint64_t>(sqlite3_value_int64(v)); break;
+                case SQLITE_FLOAT: x->type = Value::Float; x->bits = bitsOf(sqlite3_value_double(v)); break;
                 case SQLITE_TEXT: {
-                    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                    putRowText(x, Value::Text, t, static_cast<size_t>(sqlite3_column_bytes(st, i)));
+                    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                    putRowText(x, Value::Text, t, static_cast<size_t>(sqlite3_value_bytes(v)));
                     break;
                 }
                 case SQLITE_BLOB: {
-                    const char* t = static_cast<const char*>(sqlite3_column_blob(st, i));
-                    putRowText(x, Value::Blob, t, static_cast<size_t>(sqlite3_column_bytes(st, i)));
+                    const char* t = static_cast<const char*>(sqlite3_value_blob(v));
+                    putRowText(x, Value::Blob, t, static_cast<size_t>(sqlite3_value_bytes(v)));
                     break;
                 }
                 default: x->type = Value::Null; break;
@@ -518,33 +519,35 @@ void ColumnStore::appendRow(sqlite3_stmt* st) {
     }
     int32_t row = rows_;
     int n = static_cast<int>(columns_.size());
+    // each cell read through its value: one call of the statement a cell, the rest on the value
     for (int i = 0; i < n; ++i) {
         Column& c = columns_[i];
-        switch (sqlite3_column_type(st, i)) {
+        sqlite3_value* v = sqlite3_column_value(st, i);
+        switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER: {
-            int64_t v = sqlite3_column_int64(st, i);
+            int64_t x = sqlite3_value_int64(v);
             // the common case inline: a column of whole numbers that are as wide as before
-            if (c.kind == Column::Int && c.count == row && c.width >= widthOf(v)) {
-                writePacked(c.data.extend(c.width), c.width, v);
+            if (c.kind == Column::Int && c.count == row && c.width >= widthOf(x)) {
+                writePacked(c.data.extend(c.width), c.width, x);
                 ++c.count;
             } else {
-                putInt(c, row, v);
+                putInt(c, row, x);
             }
             break;
         }
         case SQLITE_FLOAT: {
-            double v = sqlite3_column_double(st, i);
+            double x = sqlite3_value_double(v);
             if (c.kind == Column::Real && c.count == row) {
-                std::memcpy(c.data.extend(8), &v, 8);
+                std::memcpy(c.data.extend(8), &x, 8);
                 ++c.count;
             } else {
-                putReal(c, row, v);
+                putReal(c, row, x);
             }
             break;
         }
         case SQLITE_TEXT: {
-            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            size_t len = static_cast<size_t>(sqlite3_column_bytes(st, i));
+            const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            size_t len = static_cast<size_t>(sqlite3_value_bytes(v));
             // the common case inline: a column of texts whose references are as wide as before
             if (c.kind == Column::Text && c.count == row && c.textType == Value::Text) {
                 uint32_t ref = c.texts.add(t, len);
@@ -560,8 +563,8 @@ void ColumnStore::appendRow(sqlite3_stmt* st) {
             break;
         }
         case SQLITE_BLOB: {
-            const char* t = static_cast<const char*>(sqlite3_column_blob(st, i));
-            putText(c, row, Value::Blob, t, static_cast<size_t>(sqlite3_column_bytes(st, i)));
+            const char* t = static_cast<const char*>(sqlite3_value_blob(v));
+            putText(c, row, Value::Blob, t, static_cast<size_t>(sqlite3_value_bytes(v)));
             break;
         }
         default: break;   // null: nothing stored until a value follows
