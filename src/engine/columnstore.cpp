@@ -159,7 +159,10 @@ void ColumnStore::Texts::grow() {
 }
 
 uint32_t ColumnStore::Texts::add(const char* s, size_t n) {
-    if (n == lastLen && last != UINT32_MAX && std::memcmp(bytes.data() + lastAt, s, n) == 0) return last;
+    // the text added last, compared by its last byte first: texts of one length that differ mostly differ there
+    if (n == lastLen && last != UINT32_MAX && (n == 0 || bytes.data()[lastAt + n - 1] == s[n - 1]) &&
+        std::memcmp(bytes.data() + lastAt, s, n) == 0)
+        return last;
     uint32_t ref = find(s, n);
     last = ref;
     lastLen = static_cast<uint32_t>(n);
