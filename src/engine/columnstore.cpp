@@ -12,7 +12,7 @@ namespace engine {
 // ---------- memory ----------
 
 namespace {
-constexpr size_t kMapFrom = size_t(256) << 10;  // pieces from this size are mapped
+constexpr size_t kMapFrom = size_t(256) << 10;   // pieces from this size are mapped
 constexpr size_t kPage = 4096;
 constexpr size_t kAhead = size_t(64) << 10;
 }
