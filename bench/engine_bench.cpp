@@ -15,6 +15,8 @@
 #include <cstdarg>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -243,9 +245,11 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     std::string dir = (fs::temp_directory_path() / "pmain-bench").string();
     bool keep = false, onlyB = false;
+    int profile = -1;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--keep") keep = true;
         else if (std::string(argv[i]) == "--only-b") onlyB = true;   // the dataset open alone, for profiling
+        else if (std::string(argv[i]) == "--profile" && i + 1 < argc) profile = std::atoi(argv[++i]);   // statement n of (a2) alone, engine side; 0: the open of (b) alone
     }
     if (!keep || !fs::exists(dir + "/bench.mdf")) {
         fs::remove_all(dir);
@@ -269,8 +273,21 @@ int main(int argc, char** argv) {
     sqlite3_open_v2((dir + "/bench.mdf").c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_exec(raw, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
 
+    if (profile >= 1 && profile <= static_cast<int>(std::size(kFresh))) {
+        const Fresh& f = kFresh[profile - 1];
+        std::printf("%s\n", conn.translation(f.tsql(0))->statements[0].sql[0].c_str());
+        conn.beginTransaction();
+        auto t0 = Clock::now();
+        int k = 0;
+        while (ms(Clock::now() - t0) < 5000)
+            for (int i = 0; i < 1000; ++i) runAsProgram(conn, f.tsql(k++));
+        conn.rollback();
+        std::printf("%s: %.4f ms per call\n", f.name, ms(Clock::now() - t0) / k);
+        return 0;
+    }
+
     // (a)
-    if (!onlyB) {
+    if (!onlyB && profile != 0) {
         std::printf("\n(a) statements: engine vs hand-translated on bare SQLite (both reuse prepared statements, both single-thread handles)\n");
         std::printf("%-4s %10s %10s %7s  %s\n", "#", "engine ms", "bare ms", "ratio", "statement");
         double totalE = 0, totalR = 0;
@@ -358,6 +375,17 @@ int main(int argc, char** argv) {
         "select top 100000 autoid, sub_id, sub_wpid, sub_wpsl, sub_fg, sub_wpdj, sub_wpje, sub_cbj, sub_bz, sub_ckid, sub_scph, sub_djrq, sub_nf, "
         "ID, DJLX, DWID, DJRQ, djbh, djmc, nf, wp_no, wp_mc, wp_gg, wp_jldw, wp_ccbm from view_crjl order by autoid";
     std::string translated = conn.translation(query25)->statements[0].sql[0];
+    if (profile == 0) {
+        double best = 1e18;
+        for (int i = 0; i < 20; ++i) {
+            engine::Dataset d;
+            auto t0 = Clock::now();
+            d.open(conn, query25);
+            best = std::min(best, ms(Clock::now() - t0));
+        }
+        std::printf("dataset open: best %.1f ms\n", best);
+        return 0;
+    }
     double bare = 1e18, load = 1e18, through = 1e18;
     for (int round = 0; round < 5; ++round) {
         sqlite3_stmt* st = nullptr;

@@ -60,8 +60,7 @@ void GrowBuffer::prepare(size_t n) {
     ready_ = to;
 }
 
-void GrowBuffer::trim() {
-    if (!mapped_) return;
+void GrowBuffer::release() {
     size_t used = (size_ + kPage - 1) / kPage * kPage;
     if (ready_ > used) madvise(data_ + used, ready_ - used, MADV_DONTNEED);
     ready_ = std::max(used, size_);
@@ -84,10 +83,12 @@ void GrowBuffer::reserve(size_t n) {
     } else {
         p = mmap(nullptr, cap, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
+        // the pages the copy writes and a stretch ahead made ready in one call
+        ready_ = std::min(cap, (n + std::max(n / 8, kAhead) + kPage - 1) / kPage * kPage);
+        madvise(p, ready_, MADV_POPULATE_WRITE);
         if (size_) std::memcpy(p, data_, size_);
         std::free(data_);
         mapped_ = true;
-        ready_ = (size_ + kPage - 1) / kPage * kPage;   // the pages written by the copy
     }
     data_ = static_cast<char*>(p);
     cap_ = cap;
@@ -126,6 +127,12 @@ uint32_t hashText(const char* s, size_t n) {
 uint32_t ColumnStore::Texts::store(const char* s, size_t n) {
     size_t at = bytes.size();
     if (at + n + 10 > UINT32_MAX) throw SqlError("The texts of a result column exceed what a result can hold.", 701);
+    if (n < 0x80) {   // most texts: their length in one byte
+        char* p = bytes.extend(n + 1);
+        *p = static_cast<char>(n);
+        if (n) std::memcpy(p + 1, s, n);
+        return static_cast<uint32_t>(at);
+    }
     unsigned char len[10];
     size_t k = 0;
     size_t v = n;
@@ -152,7 +159,10 @@ void ColumnStore::Texts::grow() {
 }
 
 uint32_t ColumnStore::Texts::add(const char* s, size_t n) {
-    if (n == lastLen && last != UINT32_MAX && std::memcmp(bytes.data() + lastAt, s, n) == 0) return last;
+    // the text added last, compared by its last byte first: texts of one length that differ mostly differ there
+    if (n == lastLen && last != UINT32_MAX && (n == 0 || bytes.data()[lastAt + n - 1] == s[n - 1]) &&
+        std::memcmp(bytes.data() + lastAt, s, n) == 0)
+        return last;
     uint32_t ref = find(s, n);
     last = ref;
     lastLen = static_cast<uint32_t>(n);
@@ -160,10 +170,16 @@ uint32_t ColumnStore::Texts::add(const char* s, size_t n) {
     return ref;
 }
 
+namespace {
+constexpr uint32_t kLookFrom = 1024;   // texts of a column kept as they come before any is looked up
+}
+
 uint32_t ColumnStore::Texts::find(const char* s, size_t n) {
     if (!sharing) return store(s, n);
+    // the texts of a small result are kept as they come: looking them up costs more than it would save
+    if (++looked <= kLookFrom) return store(s, n);
     // a column whose texts seldom repeat (but for runs of one text, found above) keeps each as it comes
-    if (++looked == kTrial && used > kTrial / 2) {
+    if (looked == kLookFrom + kTrial && used > kTrial / 2) {
         sharing = false;
         std::vector<uint64_t>().swap(table);
         return store(s, n);
@@ -241,11 +257,26 @@ bool ColumnStore::emptied(Column& c) {
     c.count = 0;
     for (GrowBuffer* b : {&c.data, &c.tags, &c.nulls, &c.ints, &c.texts.bytes}) b->resizeZeroed(0);
     std::fill(c.texts.table.begin(), c.texts.table.end(), 0);
-    c.texts.used = 0;
+    c.texts.used = c.texts.looked = 0;
     c.texts.last = UINT32_MAX;
     c.texts.lastAt = c.texts.lastLen = 0;
     c.texts.sharing = true;
     return true;
+}
+
+// The buffers of the rows kept row by row, kept in turn for the next store of the thread.
+namespace {
+constexpr size_t kKeptRowBytes = size_t(128) << 10;
+thread_local bool tRowPoolGone = false;
+std::vector<std::pair<GrowBuffer, GrowBuffer>>* rowPool() {
+    struct Pool {
+        std::vector<std::pair<GrowBuffer, GrowBuffer>> buffers;
+        ~Pool() { tRowPoolGone = true; }
+    };
+    if (tRowPoolGone) return nullptr;
+    thread_local Pool p;
+    return &p.buffers;
+}
 }
 
 void ColumnStore::giveBack() {
@@ -254,14 +285,48 @@ void ColumnStore::giveBack() {
     for (size_t i = 0; keep && i < columns_.size(); ++i) keep = emptied(columns_[i]);
     if (keep) p->push_back(std::move(columns_));
     columns_.clear();
+    if (slots_.capacity() || rowTexts_.capacity()) {
+        auto* r = rowPool();
+        if (r && r->size() < kKeptStores && slots_.capacity() <= kKeptRowBytes && rowTexts_.capacity() <= kKeptRowBytes) {
+            slots_.resizeZeroed(0);
+            rowTexts_.resizeZeroed(0);
+            r->emplace_back(std::move(slots_), std::move(rowTexts_));
+        }
+        slots_.clear();
+        rowTexts_.clear();
+    }
 }
 
 ColumnStore::~ColumnStore() { giveBack(); }
 
 void ColumnStore::reset(int columns) {
     giveBack();
-    size_t n = static_cast<size_t>(std::max(columns, 0));
+    width_ = std::max(columns, 0);
     rows_ = 0;
+    byRows_ = true;
+    if (auto* r = width_ ? rowPool() : nullptr; r && !r->empty()) {
+        slots_ = std::move(r->back().first);
+        rowTexts_ = std::move(r->back().second);
+        r->pop_back();
+    }
+}
+
+ColumnStore::Slot* ColumnStore::newRow() {
+    return reinterpret_cast<Slot*>(slots_.extend(sizeof(Slot) * static_cast<size_t>(width_)));
+}
+
+void ColumnStore::putRowText(Slot* x, Value::Type t, const char* s, size_t n) {
+    x->type = t;
+    x->bits = rowTexts_.size();
+    x->len = static_cast<uint32_t>(n);
+    char* p = rowTexts_.extend(n);
+    if (n) std::memcpy(p, s, n);
+}
+
+// The rows kept row by row go into columns, and the rows that follow with them.
+void ColumnStore::toColumns() {
+    size_t n = static_cast<size_t>(width_);
+    byRows_ = false;
     if (n == 0) return;
     // the kept store that fits best: the fewest columns that are enough, else the most
     if (auto* p = pool(); p && !p->empty()) {
@@ -274,6 +339,19 @@ void ColumnStore::reset(int columns) {
         p->erase(p->begin() + static_cast<std::ptrdiff_t>(best));
     }
     columns_.resize(n);
+    const Slot* x = reinterpret_cast<const Slot*>(slots_.data());
+    for (int32_t row = 0; row < rows_; ++row)
+        for (size_t i = 0; i < n; ++i, ++x) {
+            Column& c = columns_[i];
+            switch (x->type) {
+            case Value::Int: putInt(c, row, static_cast<int64_t>(x->bits)); break;
+            case Value::Float: putReal(c, row, doubleOf(x->bits)); break;
+            case Value::Text: case Value::Blob: putText(c, row, x->type, rowTexts_.data() + x->bits, x->len); break;
+            default: break;
+            }
+        }
+    slots_.resizeZeroed(0);
+    rowTexts_.resizeZeroed(0);
 }
 
 void ColumnStore::setBits(GrowBuffer& words, int32_t from, int32_t to) {
@@ -416,40 +494,80 @@ void ColumnStore::putText(Column& c, int32_t row, Value::Type t, const char* s, 
 }
 
 void ColumnStore::appendRow(sqlite3_stmt* st) {
+    if (byRows_) {
+        if (rows_ < kRowRows) {
+            Slot* x = newRow();
+            for (int i = 0; i < width_; ++i, ++x) {
+                sqlite3_value* v = sqlite3_column_value(st, i);
+                switch (sqlite3_value_type(v)) {
+                case SQLITE_INTEGER: x->type = Value::Int; x->bits = static_cast<uint64_t>(sqlite3_value_int64(v)); break;
+                case SQLITE_FLOAT: x->type = Value::Float; x->bits = bitsOf(sqlite3_value_double(v)); break;
+                case SQLITE_TEXT: {
+                    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                    putRowText(x, Value::Text, t, static_cast<size_t>(sqlite3_value_bytes(v)));
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    const char* t = static_cast<const char*>(sqlite3_value_blob(v));
+                    putRowText(x, Value::Blob, t, static_cast<size_t>(sqlite3_value_bytes(v)));
+                    break;
+                }
+                default: x->type = Value::Null; break;
+                }
+            }
+            ++rows_;
+            return;
+        }
+        toColumns();
+    }
     int32_t row = rows_;
     int n = static_cast<int>(columns_.size());
+    // each cell read through its value: one call of the statement a cell, the rest on the value
     for (int i = 0; i < n; ++i) {
         Column& c = columns_[i];
-        switch (sqlite3_column_type(st, i)) {
+        sqlite3_value* v = sqlite3_column_value(st, i);
+        switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER: {
-            int64_t v = sqlite3_column_int64(st, i);
+            int64_t x = sqlite3_value_int64(v);
             // the common case inline: a column of whole numbers that are as wide as before
-            if (c.kind == Column::Int && c.count == row && c.width >= widthOf(v)) {
-                writePacked(c.data.extend(c.width), c.width, v);
+            if (c.kind == Column::Int && c.count == row && c.width >= widthOf(x)) {
+                writePacked(c.data.extend(c.width), c.width, x);
                 ++c.count;
             } else {
-                putInt(c, row, v);
+                putInt(c, row, x);
             }
             break;
         }
         case SQLITE_FLOAT: {
-            double v = sqlite3_column_double(st, i);
+            double x = sqlite3_value_double(v);
             if (c.kind == Column::Real && c.count == row) {
-                std::memcpy(c.data.extend(8), &v, 8);
+                std::memcpy(c.data.extend(8), &x, 8);
                 ++c.count;
             } else {
-                putReal(c, row, v);
+                putReal(c, row, x);
             }
             break;
         }
         case SQLITE_TEXT: {
-            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            putText(c, row, Value::Text, t, static_cast<size_t>(sqlite3_column_bytes(st, i)));
+            const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            size_t len = static_cast<size_t>(sqlite3_value_bytes(v));
+            // the common case inline: a column of texts whose references are as wide as before
+            if (c.kind == Column::Text && c.count == row && c.textType == Value::Text) {
+                uint32_t ref = c.texts.add(t, len);
+                if (c.width >= widthOf(ref)) {
+                    writePacked(c.data.extend(c.width), c.width, ref);
+                    ++c.count;
+                } else {
+                    putPacked(c, ref);
+                }
+            } else {
+                putText(c, row, Value::Text, t, len);
+            }
             break;
         }
         case SQLITE_BLOB: {
-            const char* t = static_cast<const char*>(sqlite3_column_blob(st, i));
-            putText(c, row, Value::Blob, t, static_cast<size_t>(sqlite3_column_bytes(st, i)));
+            const char* t = static_cast<const char*>(sqlite3_value_blob(v));
+            putText(c, row, Value::Blob, t, static_cast<size_t>(sqlite3_value_bytes(v)));
             break;
         }
         default: break;   // null: nothing stored until a value follows
@@ -459,6 +577,23 @@ void ColumnStore::appendRow(sqlite3_stmt* st) {
 }
 
 void ColumnStore::appendRow(const CellRef* cells) {
+    if (byRows_) {
+        if (rows_ < kRowRows) {
+            Slot* x = newRow();
+            for (int i = 0; i < width_; ++i, ++x) {
+                const CellRef& c = cells[i];
+                switch (c.type) {
+                case Value::Int: x->type = Value::Int; x->bits = static_cast<uint64_t>(c.i); break;
+                case Value::Float: x->type = Value::Float; x->bits = bitsOf(c.d); break;
+                case Value::Text: case Value::Blob: putRowText(x, c.type, c.s.data(), c.s.size()); break;
+                default: x->type = Value::Null; break;
+                }
+            }
+            ++rows_;
+            return;
+        }
+        toColumns();
+    }
     int32_t row = rows_;
     int n = static_cast<int>(columns_.size());
     for (int i = 0; i < n; ++i) {
@@ -474,6 +609,11 @@ void ColumnStore::appendRow(const CellRef* cells) {
 }
 
 void ColumnStore::finish() {
+    if (byRows_) {
+        slots_.trim();
+        rowTexts_.trim();
+        return;
+    }
     for (Column& c : columns_) {
         for (GrowBuffer* b : {&c.data, &c.tags, &c.nulls, &c.ints, &c.texts.bytes}) b->trim();
         if (c.texts.table.size() > 16) {   // a small table stays for the next store the column serves
@@ -485,7 +625,7 @@ void ColumnStore::finish() {
     }
 }
 
-CellRef ColumnStore::cell(int32_t row, int column) const {
+CellRef ColumnStore::columnCell(int32_t row, int column) const {
     const Column& c = columns_[column];
     CellRef r;
     if (row >= c.count || bit(c.nulls, row)) return r;

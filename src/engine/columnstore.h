@@ -6,6 +6,7 @@
 #include "engine/value.h"
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -38,9 +39,10 @@ public:
     void resizeZeroed(size_t n);   // grows with zero bytes, or shrinks
     void clear();
     // Writing done: pages made ready but not written go back to the system.
-    void trim();
+    void trim() { if (mapped_) release(); }
 
 private:
+    void release();
     void prepare(size_t n);
     void reserve(size_t n);
     char* data_ = nullptr;
@@ -65,9 +67,35 @@ public:
     // Loading done: the look-up tables of shared texts are dropped.
     void finish();
 
-    CellRef cell(int32_t row, int column) const;
+    CellRef cell(int32_t row, int column) const {
+        if (!byRows_) return columnCell(row, column);
+        const Slot& x = reinterpret_cast<const Slot*>(slots_.data())[static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(column)];
+        CellRef r;
+        r.type = x.type;
+        if (x.type == Value::Int) r.i = static_cast<int64_t>(x.bits);
+        else if (x.type == Value::Float) std::memcpy(&r.d, &x.bits, 8);
+        else if (x.type != Value::Null) r.s = std::string_view(rowTexts_.data() + x.bits, x.len);
+        return r;
+    }
 
 private:
+    // The first rows are kept row by row, a cell in a slot and the texts one after another, so that a
+    // result of a row or a few is stored without setting up a column; the rows turn into columns when
+    // there are more.
+    static constexpr int32_t kRowRows = 64;
+    struct Slot {
+        uint64_t bits;    // Int: the number; Float: its bits; Text, Blob: the place in rowTexts_
+        uint32_t len;     // Text, Blob: bytes
+        Value::Type type;
+    };
+    Slot* newRow();
+    void putRowText(Slot* x, Value::Type t, const char* s, size_t n);
+    void toColumns();
+    CellRef columnCell(int32_t row, int column) const;
+    bool byRows_ = true;
+    int width_ = 0;
+    GrowBuffer slots_, rowTexts_;
+
     // The texts of one column: each its length (varint) and bytes; a text met before is found again
     // while most of the column's texts repeat.
     struct Texts {

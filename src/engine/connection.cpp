@@ -145,10 +145,58 @@ void fnCompared(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_double(ctx, std::strtod(c->c_str(), nullptr));
 }
 
+// A decimal text as a statement writes its literal ("-12.50") stored as it stands, when the column
+// holds it so: no more decimals than the column's, no more whole digits, no more digits than a decimal
+// keeps exactly. False: the text needs the full conversion (rounding, an error, another form).
+bool storePlainDecimal(sqlite3_context* ctx, std::string_view s, int precision, int scale) {
+    size_t i = 0, n = s.size();
+    bool negative = n > 0 && s[0] == '-';
+    if (negative) ++i;
+    size_t start = i;
+    while (i < n && s[i] == '0') ++i;
+    size_t wholeFrom = i;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+    size_t whole = i - wholeFrom, fraction = 0, significant = 0;   // significant: decimals up to the last that is not 0
+    bool digits = i > start;
+    if (i < n && s[i] == '.') {
+        size_t from = ++i;
+        for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i)
+            if (s[i] != '0') significant = i - from + 1;
+        fraction = i - from;
+        digits = digits || fraction > 0;
+    }
+    if (i != n || !digits || fraction > static_cast<size_t>(scale) || static_cast<int>(whole) > precision - scale ||
+        whole + significant > static_cast<size_t>(kExactDigits))
+        return false;
+    if (significant == 0) {
+        int64_t v = 0;
+        for (size_t k = wholeFrom; k < wholeFrom + whole; ++k) v = v * 10 + (s[k] - '0');
+        sqlite3_result_int64(ctx, negative ? -v : v);
+    } else {
+        sqlite3_result_double(ctx, std::strtod(s.data(), nullptr));   // the engine's texts end in a NUL
+    }
+    return true;
+}
+
 // t_decimal(x, precision, scale), t_text(x, size, fixed): the value a column of the type stores.
 void fnDecimal(sqlite3_context* ctx, int, sqlite3_value** argv) {
     SqlType t = SqlType::of(SqlType::Decimal, sqlite3_value_int(argv[2]));
     t.precision = sqlite3_value_int(argv[1]);
+    int precision = t.precision > 0 ? t.precision : 38;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_TEXT:
+        if (storePlainDecimal(ctx, textOf(argv[0]), precision, t.scale)) return;
+        break;
+    case SQLITE_INTEGER: {   // a whole number is stored as it is when its digits fit
+        int64_t v = sqlite3_value_int64(argv[0]);
+        uint64_t m = v < 0 ? static_cast<uint64_t>(-(v + 1)) + 1 : static_cast<uint64_t>(v);
+        int whole = 0;
+        for (; m; m /= 10) ++whole;
+        if (whole <= precision - t.scale) return sqlite3_result_value(ctx, argv[0]);
+        break;
+    }
+    default: break;
+    }
     try {
         resultValue(ctx, storedValue(valueOf(argv[0]), t));
     } catch (const SqlError& e) {
@@ -718,17 +766,34 @@ void bindValue(sqlite3_stmt* st, int i, const Value& v) {
 
 // A literal of the statement text bound where the translation wrote its placeholder: as the engine
 // reads the literal, or by its exact value for a conversion into a column.
+// A whole-number literal's value: its digits read here up to 18 of them, longer ones as strtoll reads them.
+static int64_t wholeLiteral(const std::string& digits) {
+    if (digits.size() > 18) return std::strtoll(digits.c_str(), nullptr, 10);
+    int64_t v = 0;
+    for (char c : digits) v = v * 10 + (c - '0');
+    return v;
+}
+
 static void bindLiteral(sqlite3_stmt* st, int i, const sql::Shape::Literal& l, bool negated, bool exact) {
     if (!l.number) {
         sqlite3_bind_text(st, i, l.text.data(), static_cast<int>(l.text.size()), SQLITE_STATIC);
         return;
     }
     if (exact) {
-        bindValue(st, i, exactNumber(negated ? "-" + l.text : l.text));
+        // as exactNumber() reads it: a whole number of up to 18 digits, a decimal one as its text
+        bool point = l.text.find('.') != std::string::npos, exponent = l.text.find_first_of("eE") != std::string::npos;
+        if (!point && !exponent && l.text.size() <= 18) {
+            int64_t v = wholeLiteral(l.text);
+            sqlite3_bind_int64(st, i, negated ? -v : v);
+        } else if (!exponent && !negated) {
+            sqlite3_bind_text(st, i, l.text.data(), static_cast<int>(l.text.size()), SQLITE_STATIC);
+        } else {
+            bindValue(st, i, exactNumber(negated ? "-" + l.text : l.text));
+        }
         return;
     }
     if (l.text.find_first_of(".eE") == std::string::npos) {
-        int64_t v = std::strtoll(l.text.c_str(), nullptr, 10);
+        int64_t v = wholeLiteral(l.text);
         sqlite3_bind_int64(st, i, negated ? -v : v);
     } else {
         double v = std::strtod(l.text.c_str(), nullptr);

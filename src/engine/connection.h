@@ -21,6 +21,14 @@ namespace engine {
 
 using Params = std::vector<std::pair<std::string, Value>>;   // name without ':'
 
+// A column of a result as a dataset lists it.
+struct Field {
+    std::string name;
+    SqlType type;
+    std::string originColumn;   // column of the base table, empty when computed or from another table
+    bool readOnly = true;
+};
+
 // Describes one result set while its rows are delivered.
 struct ResultMeta {
     std::vector<std::string> names;
@@ -28,6 +36,9 @@ struct ResultMeta {
     std::vector<std::string> originTable, originColumn;   // empty for computed columns
     std::string baseTable, baseSchema;   // single-table select: where edits go
     sqlite3* handle = nullptr;           // the engine handle that produced it
+    // The columns as a dataset lists them, made by the first dataset that reads this description and
+    // shared by the next ones (a description lives as long as its prepared statement).
+    mutable std::shared_ptr<const std::vector<Field>> fields;
 };
 
 class ResultSink {

@@ -21,19 +21,23 @@ public:
         d_.handle_ = meta.handle;
         d_.baseTable_ = meta.baseTable;
         d_.baseSchema_ = meta.baseSchema;
-        d_.fields_.clear();
-        d_.fields_.reserve(meta.names.size());
-        for (size_t i = 0; i < meta.names.size(); ++i) {
-            Field f;
-            f.name = meta.names[i];
-            f.type = meta.types[i];
-            if (!meta.baseTable.empty() && equalsNoCase(meta.originTable[i], meta.baseTable)) {
-                f.originColumn = meta.originColumn[i];
-                f.readOnly = false;
+        if (!meta.fields) {
+            auto fields = std::make_shared<std::vector<Field>>();
+            fields->reserve(meta.names.size());
+            for (size_t i = 0; i < meta.names.size(); ++i) {
+                Field f;
+                f.name = meta.names[i];
+                f.type = meta.types[i];
+                if (!meta.baseTable.empty() && equalsNoCase(meta.originTable[i], meta.baseTable)) {
+                    f.originColumn = meta.originColumn[i];
+                    f.readOnly = false;
+                }
+                fields->push_back(std::move(f));
             }
-            d_.fields_.push_back(std::move(f));
+            meta.fields = std::move(fields);
         }
-        d_.stored_.reset(static_cast<int>(d_.fields_.size()));
+        d_.fields_ = meta.fields;
+        d_.stored_.reset(static_cast<int>(d_.fields_->size()));
         return true;
     }
     void row(sqlite3_stmt* st) override { d_.stored_.appendRow(st); }
@@ -42,12 +46,19 @@ private:
     Dataset& d_;
 };
 
-Dataset::Dataset() = default;
+namespace {
+const std::shared_ptr<const std::vector<Field>>& noFields() {
+    static const auto none = std::make_shared<const std::vector<Field>>();
+    return none;
+}
+}
+
+Dataset::Dataset() : fields_(noFields()) {}
 Dataset::~Dataset() = default;
 
 void Dataset::close() {
     open_ = false;
-    fields_.clear();
+    fields_ = noFields();
     stored_.reset(0);
     edits_.clear();
     rowFlags_.clear();
@@ -71,10 +82,10 @@ void Dataset::open(Connection& conn, const std::string& tsql, const Params& para
     if (!loader.taken) throw SqlError("The statement did not return a result set.", 16954);
     stored_.finish();
     rowCount_ = stored_.rows();
-    rowFlags_.assign(static_cast<size_t>(rowCount_), 0);
-    // types the engine could not tell: read them off the values
+    // types the engine could not tell: read them off the values (into a list of this dataset's own)
+    std::shared_ptr<std::vector<Field>> own;
     for (int f = 0; f < fieldCount(); ++f) {
-        if (fields_[f].type.kind != SqlType::Unknown) continue;
+        if ((*fields_)[f].type.kind != SqlType::Unknown) continue;
         bool anyText = false, anyFloat = false, anyInt = false;
         for (int32_t r = 0; r < rowCount_; ++r) {
             switch (stored_.cell(r, f).type) {
@@ -85,15 +96,19 @@ void Dataset::open(Connection& conn, const std::string& tsql, const Params& para
             }
             if (anyText) break;
         }
-        fields_[f].type = SqlType::of(anyText ? SqlType::Text : anyFloat ? SqlType::Float : anyInt ? SqlType::Int : SqlType::Unknown);
+        if (!own) {
+            own = std::make_shared<std::vector<Field>>(*fields_);
+            fields_ = own;
+        }
+        (*own)[f].type = SqlType::of(anyText ? SqlType::Text : anyFloat ? SqlType::Float : anyInt ? SqlType::Int : SqlType::Unknown);
     }
     open_ = true;
     rebuildView();
 }
 
 int Dataset::fieldIndex(std::string_view name) const {
-    for (size_t i = 0; i < fields_.size(); ++i)
-        if (equalsNoCase(fields_[i].name, name)) return static_cast<int>(i);
+    for (size_t i = 0; i < fields_->size(); ++i)
+        if (equalsNoCase((*fields_)[i].name, name)) return static_cast<int>(i);
     return -1;
 }
 
@@ -150,7 +165,7 @@ Value Dataset::valueAt(int32_t row, int field) const {
 // An edit is kept beside the stored row: a text shared by other rows stays theirs.
 void Dataset::setCell(int32_t row, int field, const Value& v) {
     edits_[editKey(row, field)] = v;
-    rowFlags_[row] |= kEdited;
+    mark(row, kEdited);
 }
 
 CellRef Dataset::cell(int position, int field) const { return cellAt(view_[position], field); }
@@ -370,7 +385,7 @@ void Dataset::setFilter(const std::string& text) {
     // prepare the literals for the field types
     std::function<void(FilterNode&)> prep = [&](FilterNode& n) {
         if (n.kind != FilterNode::Clause) { for (auto& t : n.terms) prep(*t); return; }
-        const SqlType& t = fields_[n.field].type;
+        const SqlType& t = (*fields_)[n.field].type;
         std::string lit = n.literal.toString();
         static const std::pair<const char*, FilterNode::Test> tests[] = {
             {"=", FilterNode::Eq}, {"<>", FilterNode::Ne}, {"<", FilterNode::Lt}, {">", FilterNode::Gt}, {"<=", FilterNode::Le},
@@ -424,7 +439,7 @@ void Dataset::rebuildView() {
     view_.clear();
     view_.reserve(rowCount_);
     for (int32_t r = 0; r < rowCount_; ++r) {
-        if (rowFlags_[r] & kDeleted) continue;
+        if (flags(r) & kDeleted) continue;
         if (filter_ && !matches(r, *filter_)) continue;
         view_.push_back(r);
     }
@@ -522,7 +537,7 @@ bool Dataset::locate(const std::vector<std::string>& names, const std::vector<Va
             if (v.isNull() || c.isNull()) { all = v.isNull() && c.isNull(); continue; }
             if (c.type == Value::Text || v.type() == Value::Text) {
                 std::string a = c.text(), b = v.toString();
-                if (fields_[fs[k]].type.kind == SqlType::Date) if (auto d = canonicalDate(b)) b = *d;
+                if ((*fields_)[fs[k]].type.kind == SqlType::Date) if (auto d = canonicalDate(b)) b = *d;
                 if (c.type != Value::Text && v.type() == Value::Text && !partial) {
                     char* end = nullptr;
                     double x = std::strtod(b.c_str(), &end);
@@ -552,7 +567,6 @@ void Dataset::append() {
     if (!open_) throw SqlError("Operation is not allowed when the object is closed.", 3704);
     if (readOnly()) throw SqlError("Current Recordset does not support updating.", 3251);
     if (state_ != Browse) post();
-    rowFlags_.push_back(0);
     view_.push_back(rowCount_++);
     setPos(static_cast<int>(view_.size()) - 1);
     state_ = Insert;
@@ -567,7 +581,7 @@ void Dataset::edit() {
     originalEdits_.clear();
     for (int f = 0; f < fieldCount(); ++f) {
         original_.push_back(valueAt(r, f));
-        auto it = (rowFlags_[r] & kEdited) ? edits_.find(editKey(r, f)) : edits_.end();
+        auto it = (flags(r) & kEdited) ? edits_.find(editKey(r, f)) : edits_.end();
         originalEdits_.push_back(it == edits_.end() ? std::nullopt : std::optional<Value>(it->second));
     }
     state_ = Edit;
@@ -577,7 +591,7 @@ void Dataset::setValue(int field, const Value& v) {
     if (field < 0 || field >= fieldCount()) throw SqlError("Item cannot be found in the collection corresponding to the requested name or ordinal.", 3265);
     if (state_ == Browse) edit();
     Value x = v;
-    if (fields_[field].type.kind == SqlType::Date && x.type() == Value::Text) {
+    if ((*fields_)[field].type.kind == SqlType::Date && x.type() == Value::Text) {
         if (x.rawText().empty()) x = Value();
         else if (auto c = canonicalDate(x.rawText())) x = Value::text(*c);
     }
@@ -596,7 +610,7 @@ std::vector<std::string> Dataset::keyColumns() const {
     if (info) pk = info->primaryKey();
     for (auto& k : pk) {
         bool present = false;
-        for (auto& f : fields_) if (!f.readOnly && equalsNoCase(f.originColumn, k)) present = true;
+        for (auto& f : *fields_) if (!f.readOnly && equalsNoCase(f.originColumn, k)) present = true;
         if (!present) { pk.clear(); break; }
     }
     return pk;
@@ -624,7 +638,7 @@ void Dataset::post() {
     const TableInfo* info = conn_->schemaFor(handle_).table(baseSchema_, baseTable_);
     // a value is stored as its column holds it (rounded, padded) or refused as the server refuses it
     auto stored = [&](int f, const Value& v) {
-        const ColumnInfo* c = info ? info->find(fields_[f].originColumn) : nullptr;
+        const ColumnInfo* c = info ? info->find((*fields_)[f].originColumn) : nullptr;
         return c ? storedValue(v, c->type) : v;
     };
     if (state_ == Insert) {
@@ -632,15 +646,15 @@ void Dataset::post() {
         std::vector<Value> vals;
         std::vector<std::pair<int, Value>> written;
         for (int f = 0; f < fieldCount(); ++f) {
-            if (fields_[f].readOnly) continue;
+            if ((*fields_)[f].readOnly) continue;
             Value v = valueAt(r, f);
             if (v.isNull() && info && info->numbersItsIdentity() && info->primaryKey().size() == 1 &&
-                equalsNoCase(fields_[f].originColumn, info->primaryKey()[0]))
+                equalsNoCase((*fields_)[f].originColumn, info->primaryKey()[0]))
                 v = nextIdentity(handle_, *info, baseSchema_ == "temp");
             if (v.isNull()) continue;
             v = stored(f, v);
             if (!cols.empty()) { cols += ", "; marks += ", "; }
-            cols += engineIdent(fields_[f].originColumn);
+            cols += engineIdent((*fields_)[f].originColumn);
             marks += "?";
             vals.push_back(v);
             written.emplace_back(f, v);
@@ -653,7 +667,7 @@ void Dataset::post() {
             auto pk = info->primaryKey();
             if (pk.size() == 1)
                 for (int f = 0; f < fieldCount(); ++f)
-                    if (equalsNoCase(fields_[f].originColumn, pk[0])) setCell(r, f, Value::integer(sqlite3_last_insert_rowid(handle_)));
+                    if (equalsNoCase((*fields_)[f].originColumn, pk[0])) setCell(r, f, Value::integer(sqlite3_last_insert_rowid(handle_)));
         }
         state_ = Browse;
         return;
@@ -663,13 +677,13 @@ void Dataset::post() {
     std::vector<Value> vals;
     std::vector<std::pair<int, Value>> written;
     for (int f = 0; f < fieldCount(); ++f) {
-        if (fields_[f].readOnly) continue;
+        if ((*fields_)[f].readOnly) continue;
         Value now = valueAt(r, f);
         const Value& before = original_[f];
         if (now == before && now.type() == before.type()) continue;
         now = stored(f, now);
         if (!sets.empty()) sets += ", ";
-        sets += engineIdent(fields_[f].originColumn) + " = ?";
+        sets += engineIdent((*fields_)[f].originColumn) + " = ?";
         vals.push_back(now);
         written.emplace_back(f, now);
     }
@@ -677,10 +691,10 @@ void Dataset::post() {
     std::string where;
     auto key = keyColumns();
     for (int f = 0; f < fieldCount(); ++f) {
-        if (fields_[f].readOnly || original_[f].type() == Value::Blob) continue;
-        if (!key.empty() && std::none_of(key.begin(), key.end(), [&](const std::string& k) { return equalsNoCase(k, fields_[f].originColumn); })) continue;
+        if ((*fields_)[f].readOnly || original_[f].type() == Value::Blob) continue;
+        if (!key.empty() && std::none_of(key.begin(), key.end(), [&](const std::string& k) { return equalsNoCase(k, (*fields_)[f].originColumn); })) continue;
         if (!where.empty()) where += " AND ";
-        where += engineIdent(fields_[f].originColumn) + " IS ?";
+        where += engineIdent((*fields_)[f].originColumn) + " IS ?";
         vals.push_back(original_[f]);
     }
     int64_t n = conn_->runEngine(handle_, "UPDATE " + table + " SET " + sets + " WHERE " + where, vals);
@@ -692,7 +706,7 @@ void Dataset::post() {
 void Dataset::cancel() {
     if (state_ == Insert) {
         int32_t r = view_[pos_];
-        rowFlags_[r] |= kDeleted;
+        mark(r, kDeleted);
         for (int f = 0; f < fieldCount(); ++f) edits_.erase(editKey(r, f));
         view_.erase(view_.begin() + pos_);
         setPos(pos_);
@@ -713,7 +727,7 @@ void Dataset::remove() {
     if (state_ == Edit) cancel();
     int32_t r = view_[pos_];
     if (clientOnly_) {
-        rowFlags_[r] |= kDeleted;
+        mark(r, kDeleted);
         view_.erase(view_.begin() + pos_);
         setPos(pos_);
         return;
@@ -723,15 +737,15 @@ void Dataset::remove() {
     std::vector<Value> vals;
     auto key = keyColumns();
     for (int f = 0; f < fieldCount(); ++f) {
-        if (fields_[f].readOnly || cellAt(r, f).type == Value::Blob) continue;
-        if (!key.empty() && std::none_of(key.begin(), key.end(), [&](const std::string& k) { return equalsNoCase(k, fields_[f].originColumn); })) continue;
+        if ((*fields_)[f].readOnly || cellAt(r, f).type == Value::Blob) continue;
+        if (!key.empty() && std::none_of(key.begin(), key.end(), [&](const std::string& k) { return equalsNoCase(k, (*fields_)[f].originColumn); })) continue;
         if (!where.empty()) where += " AND ";
-        where += engineIdent(fields_[f].originColumn) + " IS ?";
+        where += engineIdent((*fields_)[f].originColumn) + " IS ?";
         vals.push_back(valueAt(r, f));
     }
     int64_t n = conn_->runEngine(handle_, "DELETE FROM " + table + " WHERE " + where, vals);
     if (n != 1) throw SqlError("Row cannot be located for updating. Some values may have been changed since it was last read.", -2147217864);
-    rowFlags_[r] |= kDeleted;
+    mark(r, kDeleted);
     view_.erase(view_.begin() + pos_);
     setPos(pos_);
 }

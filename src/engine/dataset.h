@@ -14,13 +14,6 @@
 
 namespace engine {
 
-struct Field {
-    std::string name;
-    SqlType type;
-    std::string originColumn;   // column of the base table, empty when computed or from another table
-    bool readOnly = true;
-};
-
 class Dataset {
 public:
     Dataset();
@@ -36,8 +29,8 @@ public:
     bool clientOnly() const { return clientOnly_; }
     const std::string& baseTable() const { return baseTable_; }
 
-    int fieldCount() const { return static_cast<int>(fields_.size()); }
-    const Field& field(int i) const { return fields_[i]; }
+    int fieldCount() const { return static_cast<int>(fields_->size()); }
+    const Field& field(int i) const { return (*fields_)[i]; }
     int fieldIndex(std::string_view name) const;   // case-insensitive; the first of duplicate names; -1 when missing
 
     // Rows as the filter and sort show them.
@@ -87,13 +80,13 @@ public:
 private:
     friend class DatasetLoader;
     CellRef cellAt(int32_t row, int field) const {
-        if (rowFlags_[row] & kEdited) return editedCell(row, field);
+        if (flags(row) & kEdited) return editedCell(row, field);
         return row < stored_.rows() ? stored_.cell(row, field) : CellRef();
     }
     CellRef editedCell(int32_t row, int field) const;
     Value valueAt(int32_t row, int field) const;
     void setCell(int32_t row, int field, const Value& v);
-    uint64_t editKey(int32_t row, int field) const { return static_cast<uint64_t>(row) * fields_.size() + static_cast<uint64_t>(field); }
+    uint64_t editKey(int32_t row, int field) const { return static_cast<uint64_t>(row) * fields_->size() + static_cast<uint64_t>(field); }
     void rebuildView();
     void setPos(int p);
     std::vector<std::string> keyColumns() const;
@@ -102,12 +95,18 @@ private:
     sqlite3* handle_ = nullptr;
     bool open_ = false, readOnly_ = false, clientOnly_ = false;
     std::string baseTable_, baseSchema_;
-    std::vector<Field> fields_;
+    // shared with the description of the result and the other datasets of the same statement
+    std::shared_ptr<const std::vector<Field>> fields_;
     // The rows as read, column by column; rows appended and cells set since live beside them.
     ColumnStore stored_;
     std::unordered_map<uint64_t, Value> edits_;   // by editKey; a row past the stored ones is null but for its edits
     enum : uint8_t { kDeleted = 1, kEdited = 2 };
-    std::vector<uint8_t> rowFlags_;
+    std::vector<uint8_t> rowFlags_;   // made at the first row marked: rows past its end have none
+    uint8_t flags(int32_t row) const { return static_cast<size_t>(row) < rowFlags_.size() ? rowFlags_[row] : 0; }
+    void mark(int32_t row, uint8_t flag) {
+        if (static_cast<size_t>(row) >= rowFlags_.size()) rowFlags_.resize(static_cast<size_t>(rowCount_), 0);
+        rowFlags_[row] |= flag;
+    }
     int32_t rowCount_ = 0;   // stored and appended
     std::vector<int32_t> view_;
     int pos_ = -1;

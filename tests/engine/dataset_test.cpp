@@ -161,6 +161,15 @@ TEST(DatasetTypes, FieldsKnowTheirTypes) {
     EXPECT_EQ(d.field(4).type.kind, engine::SqlType::Text);
     EXPECT_EQ(d.field(5).type.kind, engine::SqlType::Decimal);
     EXPECT_EQ(d.field(6).type.kind, engine::SqlType::Int);
+    // datasets of one statement share its fields, but a type only the values tell is each one's own
+    // (the server types a parameter once, as text)
+    if (!fx.conn.onServer()) {
+        engine::Dataset a, b;
+        a.open(fx.conn, "select :p as x", {{"p", engine::Value::text("甲")}});
+        b.open(fx.conn, "select :p as x", {{"p", engine::Value::integer(5)}});
+        EXPECT_EQ(a.field(0).type.kind, engine::SqlType::Text);
+        EXPECT_EQ(b.field(0).type.kind, engine::SqlType::Int);
+    }
 }
 
 // Rows are held column by column: nulls anywhere in a column, whole numbers that outgrow the width

@@ -115,6 +115,8 @@ TEST(Parameterization, InsertsAndUpdatesStoreAsWrittenLiterals) {
         "update p set q = q + 1.5, s = 'u', dt = '2027-1-1' where id = 1",
         "update p set q = q + 2.25, s = 'uu', dt = '2027-2-1' where id = 2",
         "update p set d2 = 1.005 where id = 4",
+        "update p set q = 007.50, d2 = -0.00 where id = 2",
+        "update p set q = 12.0000, d2 = 99999999.99 where id = 4",
         "update p set s = 'too long for it' where id = 4",
         "delete from p where id = 3",
         "delete from p where n = 10",
