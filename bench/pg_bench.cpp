@@ -106,15 +106,15 @@ int main(int argc, char** argv) {
         std::string tpl = std::string(PMAIN_PROGRAM_DIR) + "NEWTPLBASE";
         m.execute("RESTORE DATABASE bench FROM DISK = '" + tpl + "'");
     }
-    engine::Connection conn;
-    conn.open("User ID=sa;Initial Catalog=bench;Data Source=" + source);
     engine::PgAddress address = *engine::serverAddress(source);
     address.user = "sa";
-    engine::PgSession raw(address, "bench");
-    PGconn* pq = raw.raw();
     {
+        // the data are made by a session of their own: the two sides measured below start alike, on
+        // server processes that have done nothing else (one that made the data runs the statements
+        // faster by tens of percent, whichever side it serves)
+        engine::PgSession maker(address, "bench");
         auto t0 = Clock::now();
-        raw.exec(
+        maker.exec(
             "DELETE FROM dbjlsub; DELETE FROM dbjl; DELETE FROM jc_wpinfo;"
             "INSERT INTO jc_wpinfo (id, wp_no, wp_mc, wp_gg, wp_jldw, wp_ccbm, wp_sjbm, wp_tyf, wp_sfxj, wp_cs) "
             "SELECT i, 'W' || lpad(i::text, 5, '0'), (ARRAY['深沟球轴承','圆锥滚子轴承','内圈','外圈','钢球','保持架','密封圈','轴承钢管'])[i % 8 + 1], "
@@ -134,6 +134,10 @@ int main(int argc, char** argv) {
             "ANALYZE");
         std::printf("generated 20,000 items, 50,000 documents, 200,000 lines on the server in %.0f ms\n", ms(Clock::now() - t0));
     }
+    engine::Connection conn;
+    conn.open("User ID=sa;Initial Catalog=bench;Data Source=" + source);
+    engine::PgSession raw(address, "bench");
+    PGconn* pq = raw.raw();
 
     // (a)
     std::printf("\n(a) statements: engine on PostgreSQL vs hand-written on raw libpq (both prepared, rows read whole%s)\n",
