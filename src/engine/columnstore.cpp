@@ -234,18 +234,22 @@ namespace {
 constexpr size_t kKeptBytes = 1024;   // a column with a buffer larger than this is not kept
 constexpr size_t kKeptStores = 8;
 constexpr size_t kKeptColumns = 256;
-thread_local bool tPoolGone = false;
+
+// What this thread keeps of the stores it is done with, for its next ones; null while the thread ends
+// (a store freed then frees its memory).
+template <class T> std::vector<T>* threadPool() {
+    static thread_local bool gone = false;
+    struct Pool {
+        std::vector<T> items;
+        ~Pool() { gone = true; }
+    };
+    if (gone) return nullptr;
+    thread_local Pool p;
+    return &p.items;
+}
 }
 
-std::vector<std::vector<ColumnStore::Column>>* ColumnStore::pool() {
-    struct Pool {
-        std::vector<std::vector<Column>> stores;
-        ~Pool() { tPoolGone = true; }
-    };
-    if (tPoolGone) return nullptr;
-    thread_local Pool p;
-    return &p.stores;
-}
+std::vector<std::vector<ColumnStore::Column>>* ColumnStore::pool() { return threadPool<std::vector<Column>>(); }
 
 bool ColumnStore::emptied(Column& c) {
     for (const GrowBuffer* b : {&c.data, &c.tags, &c.nulls, &c.ints, &c.texts.bytes})
@@ -267,16 +271,7 @@ bool ColumnStore::emptied(Column& c) {
 // The buffers of the rows kept row by row, kept in turn for the next store of the thread.
 namespace {
 constexpr size_t kKeptRowBytes = size_t(128) << 10;
-thread_local bool tRowPoolGone = false;
-std::vector<std::pair<GrowBuffer, GrowBuffer>>* rowPool() {
-    struct Pool {
-        std::vector<std::pair<GrowBuffer, GrowBuffer>> buffers;
-        ~Pool() { tRowPoolGone = true; }
-    };
-    if (tRowPoolGone) return nullptr;
-    thread_local Pool p;
-    return &p.buffers;
-}
+std::vector<std::pair<GrowBuffer, GrowBuffer>>* rowPool() { return threadPool<std::pair<GrowBuffer, GrowBuffer>>(); }
 }
 
 void ColumnStore::giveBack() {

@@ -764,8 +764,6 @@ void bindValue(sqlite3_stmt* st, int i, const Value& v) {
     }
 }
 
-// A literal of the statement text bound where the translation wrote its placeholder: as the engine
-// reads the literal, or by its exact value for a conversion into a column.
 // A whole-number literal's value: its digits read here up to 18 of them, longer ones as strtoll reads them.
 static int64_t wholeLiteral(const std::string& digits) {
     if (digits.size() > 18) return std::strtoll(digits.c_str(), nullptr, 10);
@@ -773,6 +771,9 @@ static int64_t wholeLiteral(const std::string& digits) {
     for (char c : digits) v = v * 10 + (c - '0');
     return v;
 }
+
+// A literal of the statement text bound where the translation wrote its placeholder: as the engine
+// reads the literal, or by its exact value for a conversion into a column.
 
 static void bindLiteral(sqlite3_stmt* st, int i, const sql::Shape::Literal& l, bool negated, bool exact) {
     if (!l.number) {
@@ -962,14 +963,7 @@ struct ScalarSink : ResultSink {
     bool cells(const CellRef* row, int) override {
         if (done) return true;
         done = true;
-        const CellRef& c = row[0];
-        switch (c.type) {
-        case Value::Int: v = Value::integer(c.i); break;
-        case Value::Float: v = Value::real(c.d); break;
-        case Value::Text: v = Value::text(std::string(c.s)); break;
-        case Value::Blob: v = Value::blob(std::string(c.s)); break;
-        default: break;
-        }
+        v = row[0].value();
         return true;
     }
     void end() override { done = true; }

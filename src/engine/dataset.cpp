@@ -151,16 +151,7 @@ CellRef Dataset::editedCell(int32_t row, int field) const {
     return r;
 }
 
-Value Dataset::valueAt(int32_t row, int field) const {
-    CellRef c = cellAt(row, field);
-    switch (c.type) {
-    case Value::Int: return Value::integer(c.i);
-    case Value::Float: return Value::real(c.d);
-    case Value::Text: return Value::text(std::string(c.s));
-    case Value::Blob: return Value::blob(std::string(c.s));
-    default: return {};
-    }
-}
+Value Dataset::valueAt(int32_t row, int field) const { return cellAt(row, field).value(); }
 
 // An edit is kept beside the stored row: a text shared by other rows stays theirs.
 void Dataset::setCell(int32_t row, int field, const Value& v) {

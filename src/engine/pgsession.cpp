@@ -157,14 +157,7 @@ CellRef PgResult::cell(int row, int col, std::string& scratch) const {
 
 Value PgResult::value(int row, int col) const {
     std::string scratch;
-    CellRef c = cell(row, col, scratch);
-    switch (c.type) {
-    case Value::Int: return Value::integer(c.i);
-    case Value::Float: return Value::real(c.d);
-    case Value::Text: return Value::text(std::string(c.s));
-    case Value::Blob: return Value::blob(std::string(c.s));
-    default: return Value::null();
-    }
+    return cell(row, col, scratch).value();
 }
 
 PgSession::PgSession(const PgAddress& a, const std::string& database, bool asIs) : address_(a), database_(database) {

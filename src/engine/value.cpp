@@ -398,6 +398,16 @@ double CellRef::number() const {
     }
 }
 
+Value CellRef::value() const {
+    switch (type) {
+    case Value::Int: return Value::integer(i);
+    case Value::Float: return Value::real(d);
+    case Value::Text: return Value::text(std::string(s));
+    case Value::Blob: return Value::blob(std::string(s));
+    default: return {};
+    }
+}
+
 std::string CellRef::text() const {
     switch (type) {
     case Value::Int: return std::to_string(i);

@@ -58,6 +58,7 @@ struct CellRef {
     bool isNull() const { return type == Value::Null; }
     double number() const;
     std::string text() const;   // numbers without needless trailing zeros
+    Value value() const;        // the cell as a value of its own
 };
 
 // Shortest decimal text of a double that reads back the same (at most 15 significant digits).
