@@ -11,6 +11,7 @@
 // Data: a new account set from NEWTPLBASE with 20,000 items, 50,000 documents and 200,000 lines.
 #include "engine/connection.h"
 #include "engine/dataset.h"
+#include "engine/sqlast.h"
 #include <sqlite3.h>
 #include <algorithm>
 #include <cstdarg>
@@ -274,10 +275,25 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--keep") keep = true;
         else if (std::string(argv[i]) == "--only-b") onlyB = true;   // the dataset open alone, for profiling
+        else if (std::string(argv[i]) == "--shape") profile = -100;   // the literal scan alone
         else if (std::string(argv[i]) == "--a2" && i + 1 < argc) onlyA2 = std::atoi(argv[++i]);   // (a2) of statement n alone
         else if (std::string(argv[i]) == "--profile" && i + 1 < argc) profile = std::atoi(argv[++i]);   // statement n of (a2) alone, engine side; 0: the open of (b) alone
         else if (std::string(argv[i]) == "--profile-params" && i + 1 < argc) profile = 100 + std::atoi(argv[++i]);   // the same, written with parameters
         else if (std::string(argv[i]) == "--profile-bare" && i + 1 < argc) profile = -std::atoi(argv[++i]);   // the same, bare SQLite
+    }
+    // the scan that finds a text's literals alone, over the texts of (a2)
+    if (profile == -100) {
+        engine::sql::Shape shape;
+        for (const Fresh& f : kFresh) {
+            std::vector<std::string> texts;
+            for (int k = 0; k < 1000; ++k) texts.push_back(f.tsql(k));
+            size_t keys = 0;
+            auto t0 = Clock::now();
+            for (int r = 0; r < 200; ++r)
+                for (const std::string& t : texts) { engine::sql::shapeOf(t, shape); keys += shape.key.size(); }
+            std::printf("%-30s %4zu characters: %6.1f ns per text (%zu)\n", f.name, texts[0].size(), 1e6 * ms(Clock::now() - t0) / 200000, keys % 7);
+        }
+        return 0;
     }
     if (!keep || !fs::exists(dir + "/bench.mdf")) {
         fs::remove_all(dir);

@@ -147,8 +147,9 @@ void fnCompared(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 // A decimal text as a statement writes its literal ("-12.50") stored as it stands, when the column
 // holds it so: no more decimals than the column's, no more whole digits, no more digits than a decimal
-// keeps exactly. False: the text needs the full conversion (rounding, an error, another form).
-bool storePlainDecimal(sqlite3_context* ctx, std::string_view s, int precision, int scale) {
+// keeps exactly. Null: the text needs the full conversion (rounding, an error, another form). The text
+// must end in a NUL (the engine's texts do).
+Value plainDecimal(std::string_view s, int precision, int scale) {
     size_t i = 0, n = s.size();
     bool negative = n > 0 && s[0] == '-';
     if (negative) ++i;
@@ -167,38 +168,54 @@ bool storePlainDecimal(sqlite3_context* ctx, std::string_view s, int precision, 
     }
     if (i != n || !digits || fraction > static_cast<size_t>(scale) || static_cast<int>(whole) > precision - scale ||
         whole + significant > static_cast<size_t>(kExactDigits))
-        return false;
+        return {};
     if (significant == 0) {
         int64_t v = 0;
         for (size_t k = wholeFrom; k < wholeFrom + whole; ++k) v = v * 10 + (s[k] - '0');
-        sqlite3_result_int64(ctx, negative ? -v : v);
-    } else {
-        sqlite3_result_double(ctx, std::strtod(s.data(), nullptr));   // the engine's texts end in a NUL
+        return Value::integer(negative ? -v : v);
     }
-    return true;
+    return Value::real(std::strtod(s.data(), nullptr));
+}
+
+// A whole number stored into a decimal column as it is, when its digits fit.
+bool wholeFits(int64_t v, int precision, int scale) {
+    uint64_t m = v < 0 ? static_cast<uint64_t>(-(v + 1)) + 1 : static_cast<uint64_t>(v);
+    int whole = 0;
+    for (; m; m /= 10) ++whole;
+    return whole <= precision - scale;
+}
+
+// The value a decimal(precision, scale) column stores of v (precision 0: the largest), or the
+// server's error; the same conversion t_decimal makes in a statement.
+Value storedDecimal(const Value& v, int precision, int scale) {
+    int digits = precision > 0 ? precision : 38;
+    if (v.type() == Value::Text) {
+        if (Value plain = plainDecimal(v.rawText(), digits, scale); !plain.isNull()) return plain;
+    } else if (v.type() == Value::Int && wholeFits(v.toInt(), digits, scale)) {
+        return v;
+    }
+    SqlType t = SqlType::of(SqlType::Decimal, scale);
+    t.precision = precision;
+    return storedValue(v, t);
 }
 
 // t_decimal(x, precision, scale), t_text(x, size, fixed): the value a column of the type stores.
 void fnDecimal(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    SqlType t = SqlType::of(SqlType::Decimal, sqlite3_value_int(argv[2]));
-    t.precision = sqlite3_value_int(argv[1]);
-    int precision = t.precision > 0 ? t.precision : 38;
+    int precision = sqlite3_value_int(argv[1]), scale = sqlite3_value_int(argv[2]);
     switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_TEXT:
-        if (storePlainDecimal(ctx, textOf(argv[0]), precision, t.scale)) return;
-        break;
-    case SQLITE_INTEGER: {   // a whole number is stored as it is when its digits fit
-        int64_t v = sqlite3_value_int64(argv[0]);
-        uint64_t m = v < 0 ? static_cast<uint64_t>(-(v + 1)) + 1 : static_cast<uint64_t>(v);
-        int whole = 0;
-        for (; m; m /= 10) ++whole;
-        if (whole <= precision - t.scale) return sqlite3_result_value(ctx, argv[0]);
+    case SQLITE_TEXT: {
+        Value plain = plainDecimal(textOf(argv[0]), precision > 0 ? precision : 38, scale);
+        if (plain.type() == Value::Int) return sqlite3_result_int64(ctx, plain.toInt());
+        if (plain.type() == Value::Float) return sqlite3_result_double(ctx, plain.toDouble());
         break;
     }
+    case SQLITE_INTEGER:
+        if (wholeFits(sqlite3_value_int64(argv[0]), precision > 0 ? precision : 38, scale)) return sqlite3_result_value(ctx, argv[0]);
+        break;
     default: break;
     }
     try {
-        resultValue(ctx, storedValue(valueOf(argv[0]), t));
+        resultValue(ctx, storedDecimal(valueOf(argv[0]), precision, scale));
     } catch (const SqlError& e) {
         resultError(ctx, e.what());
     }
@@ -597,6 +614,7 @@ void Connection::close() {
     pgMaster_.reset();
     stmts_.clear();
     masterStmts_.clear();
+    ++stmtGeneration_;
     translations_.clear();
     shapes_.clear();
     if (db_) {
@@ -710,6 +728,8 @@ std::shared_ptr<const Translation> Connection::shapedTranslation(const std::stri
     if (!cacheable(*t)) return translation(tsql);
     t->literalCount = shape.literals.size();
     t->negatedLiterals = std::move(use.negated);
+    for (const SqlType& c : use.column)
+        if (c.kind != SqlType::Unknown) { t->literalColumns = std::move(use.column); break; }
     ShapeVariant v;
     for (size_t k = 0; k < use.use.size(); ++k)
         if (use.use[k] != LiteralUse::Bound) v.baked.emplace_back(k, shape.literals[k].text);
@@ -748,10 +768,22 @@ Connection::Prepared& Connection::prepare(sqlite3* h, const std::string& sql) {
         sqlite3_finalize(st);
         fail(h, rc);
     }
-    if (cache.size() > 512) cache.clear();
+    if (cache.size() > 512) {
+        cache.clear();
+        ++stmtGeneration_;
+    }
     auto p = std::make_unique<Prepared>();
     p->st = st;
     return *cache.emplace(sql, std::move(p)).first->second;
+}
+
+Connection::Prepared& Connection::preparedFor(const TranslatedStatement& ts, size_t i, sqlite3* h) {
+    if (ts.prepared.size() != ts.sql.size()) ts.prepared.assign(ts.sql.size(), {});
+    TranslatedStatement::PreparedRef& r = ts.prepared[i];
+    if (r.generation == stmtGeneration_ && r.handle == h) return *static_cast<Prepared*>(r.prepared);
+    Prepared& p = prepare(h, ts.sql[i]);
+    r = {stmtGeneration_, h, &p};
+    return p;
 }
 
 void bindValue(sqlite3_stmt* st, int i, const Value& v) {
@@ -802,6 +834,44 @@ static void bindLiteral(sqlite3_stmt* st, int i, const sql::Shape::Literal& l, b
     }
 }
 
+// A literal's exact value, as bindLiteral() binds it for a conversion into a column.
+static Value exactLiteral(const sql::Shape::Literal& l, bool negated) {
+    if (!l.number) return Value::text(l.text);
+    bool point = l.text.find('.') != std::string::npos, exponent = l.text.find_first_of("eE") != std::string::npos;
+    if (!point && !exponent && l.text.size() <= 18) {
+        int64_t v = wholeLiteral(l.text);
+        return Value::integer(negated ? -v : v);
+    }
+    if (!exponent && !negated) return Value::text(l.text);
+    return exactNumber(negated ? "-" + l.text : l.text);
+}
+
+// The literals of a text that its translation stores into columns, converted as the columns store them,
+// into out (a null where the literal is bound as it stands: a text its varying column holds as it is).
+// False when one cannot be stored: the statement must then fail where it stores it, not before.
+static bool convertStored(const Translation& tr, const sql::Shape& shape, std::vector<Value>& out) {
+    out.assign(tr.literalColumns.size(), Value());
+    for (size_t k = 0; k < tr.literalColumns.size() && k < shape.literals.size(); ++k) {
+        const SqlType& col = tr.literalColumns[k];
+        if (col.kind == SqlType::Unknown) continue;
+        const sql::Shape::Literal& l = shape.literals[k];
+        try {
+            if (col.kind == SqlType::Text) {
+                if (!l.number && !col.fixed && (col.size <= 0 || l.text.size() <= static_cast<size_t>(col.size))) continue;
+                SqlType t = SqlType::of(SqlType::Text);   // as t_text(x, size, fixed) reads it
+                t.size = col.size;
+                t.fixed = col.fixed;
+                out[k] = storedValue(exactLiteral(l, false), t);
+            } else {
+                out[k] = storedDecimal(exactLiteral(l, k < tr.negatedLiterals.size() && tr.negatedLiterals[k]), col.precision, col.scale);
+            }
+        } catch (const SqlError&) {
+            return false;
+        }
+    }
+    return true;
+}
+
 namespace {
 struct StmtGuard {
     sqlite3_stmt* st;
@@ -811,7 +881,8 @@ struct StmtGuard {
 
 // Binds the values of one run: every parameter of the statement, each from where its name says (a
 // lifted literal, a named parameter) or null. Where each comes from is read off the names once.
-void Connection::bindRun(Prepared& p, const Params& params, const sql::Shape* literals, const Translation* tr) {
+void Connection::bindRun(Prepared& p, const Params& params, const sql::Shape* literals, const Translation* tr,
+                         const std::vector<Value>* stored) {
     sqlite3_stmt* st = p.st;
     size_t count = tr ? tr->literalCount : 0;
     if (p.bindingsFor != count) {
@@ -823,9 +894,8 @@ void Connection::bindRun(Prepared& p, const Params& params, const sql::Shape* li
             if (!pn) continue;
             if (pn[0] == '@') {
                 size_t index = std::strtoul(pn + 1, nullptr, 10) - 1;
-                bool exact = index >= count;
-                b.kind = exact ? Prepared::Binding::Exact : Prepared::Binding::Literal;
-                b.slot = static_cast<uint32_t>(exact ? index - count : index);
+                b.kind = index >= 2 * count ? Prepared::Binding::Stored : index >= count ? Prepared::Binding::Exact : Prepared::Binding::Literal;
+                b.slot = static_cast<uint32_t>(index % (count ? count : 1));
             } else {
                 b.kind = Prepared::Binding::Named;
                 b.name = pn + 1;
@@ -845,6 +915,14 @@ void Connection::bindRun(Prepared& p, const Params& params, const sql::Shape* li
             else
                 sqlite3_bind_null(st, i);
             break;
+        case Prepared::Binding::Stored:
+            if (stored && b.slot < stored->size() && !(*stored)[b.slot].isNull())
+                bindValue(st, i, (*stored)[b.slot]);
+            else if (literals && b.slot < literals->literals.size())
+                bindLiteral(st, i, literals->literals[b.slot], tr->negatedLiterals[b.slot], true);
+            else
+                sqlite3_bind_null(st, i);
+            break;
         case Prepared::Binding::Named: {
             const Value* v = nullptr;
             for (auto& q : params)
@@ -859,14 +937,14 @@ void Connection::bindRun(Prepared& p, const Params& params, const sql::Shape* li
 }
 
 void Connection::runStatement(const TranslatedStatement& ts, const Params& params, ResultSink* sink, const sql::Shape* literals,
-                              const Translation* tr) {
+                              const Translation* tr, const std::vector<Value>* stored) {
     if (onServer()) return runPg(ts, params, sink, literals, tr);
     sqlite3* h = ts.onMaster ? masterHandle() : db_;
     for (size_t i = 0; i < ts.sql.size(); ++i) {
-        Prepared& p = prepare(h, ts.sql[i]);
+        Prepared& p = preparedFor(ts, i, h);
         sqlite3_stmt* st = p.st;
         StmtGuard guard{st};
-        bindRun(p, params, literals, tr);
+        bindRun(p, params, literals, tr, stored);
         // the result is described after the first step: a statement whose tables were made again since
         // it was prepared is prepared anew there, with the columns they have now
         int rc = sqlite3_step(st);
@@ -911,8 +989,9 @@ void Connection::run(const std::string& tsql, const Params& params, ResultSink* 
     if (!db_) throw SqlError("The connection is not open.", 0);
     // the shape's buffers are kept for the next text; a batch that runs another one while it runs
     // (a procedure) takes the next buffers
-    if (shapeDepth_ == shapeBuffers_.size()) shapeBuffers_.push_back(std::make_unique<sql::Shape>());
-    sql::Shape& shape = *shapeBuffers_[shapeDepth_++];
+    if (shapeDepth_ == shapeBuffers_.size()) shapeBuffers_.push_back(std::make_unique<RunLiterals>());
+    RunLiterals& buffers = *shapeBuffers_[shapeDepth_++];
+    sql::Shape& shape = buffers.shape;
     struct Leave {
         size_t& depth;
         sql::Shape& shape;
@@ -923,6 +1002,13 @@ void Connection::run(const std::string& tsql, const Params& params, ResultSink* 
     } leave{shapeDepth_, shape};
     bool shaped = parameterize_ && sql::shapeOf(tsql, shape) && !shape.literals.empty();
     auto tr = shaped ? shapedTranslation(tsql, shape) : translation(tsql);
+    // literals stored into columns are converted once here; one that cannot be stored sends the text to
+    // the translation with its literals written in, where the statement fails when it stores it
+    const std::vector<Value>* stored = nullptr;
+    if (!tr->literalColumns.empty()) {
+        if (convertStored(*tr, shape, buffers.stored)) stored = &buffers.stored;
+        else tr = translation(tsql);
+    }
     const sql::Shape* literals = tr->literalCount ? &shape : nullptr;
     const auto& list = tr->statements;
     bool stale = false;   // tables changed under the rest of the batch: translate each statement anew
@@ -939,7 +1025,7 @@ void Connection::run(const std::string& tsql, const Params& params, ResultSink* 
         case sql::Statement::Empty: break;
         default:
             if (ts.original) runAdmin(ts, sink);
-            else runStatement(ts, params, sink, literals, tr.get());
+            else runStatement(ts, params, sink, literals, tr.get(), stored);
         }
     }
 }

@@ -153,9 +153,11 @@ private:
     std::vector<std::string> pgDatabases();
     void setupHandle(sqlite3* h);
     Prepared& prepare(sqlite3* h, const std::string& sql);
-    void bindRun(Prepared& p, const Params& params, const sql::Shape* literals, const Translation* tr);
+    Prepared& preparedFor(const TranslatedStatement& ts, size_t i, sqlite3* h);   // prepare() of ts.sql[i], found once
+    // stored: per literal of the text, its value converted into its column's type (null: bound as it stands)
+    void bindRun(Prepared& p, const Params& params, const sql::Shape* literals, const Translation* tr, const std::vector<Value>* stored);
     void runStatement(const TranslatedStatement& ts, const Params& params, ResultSink* sink, const sql::Shape* literals = nullptr,
-                      const Translation* tr = nullptr);
+                      const Translation* tr = nullptr, const std::vector<Value>* stored = nullptr);
     std::shared_ptr<const Translation> shapedTranslation(const std::string& tsql, const sql::Shape& shape);
     void runAdmin(const TranslatedStatement& ts, ResultSink* sink);
     void backup(const sql::Statement& st);
@@ -192,16 +194,22 @@ private:
         sqlite3_stmt* st = nullptr;
         std::unique_ptr<ResultMeta> meta;   // made at the first run that delivers rows
         struct Binding {
-            enum Kind : uint8_t { Unbound, Literal, Exact, Named } kind = Unbound;
-            uint32_t slot = 0;   // Literal, Exact: the literal's place in the text
+            enum Kind : uint8_t { Unbound, Literal, Exact, Stored, Named } kind = Unbound;
+            uint32_t slot = 0;   // Literal, Exact, Stored: the literal's place in the text
             std::string name;    // Named: the parameter's name without ':'
         };
         std::vector<Binding> bindings;      // per parameter, in order
         size_t bindingsFor = SIZE_MAX;      // the literal count of the translation the bindings were read for
     };
     std::unordered_map<std::string, std::unique_ptr<Prepared>> stmts_, masterStmts_;
-    // the shapes of the texts being run (a batch may run another one before it is done: one each)
-    std::vector<std::unique_ptr<sql::Shape>> shapeBuffers_;
+    uint64_t stmtGeneration_ = 1;   // counts the times the prepared statements were dropped
+    // the shapes of the texts being run and their literals converted into columns (a batch may run
+    // another one before it is done: one each)
+    struct RunLiterals {
+        sql::Shape shape;
+        std::vector<Value> stored;
+    };
+    std::vector<std::unique_ptr<RunLiterals>> shapeBuffers_;
     size_t shapeDepth_ = 0;
     // PostgreSQL: the server, its sessions (the database, and master when another database is current);
     // db_ and master_ are then in-memory handles that carry the server's rows to the sinks

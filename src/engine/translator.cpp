@@ -588,8 +588,16 @@ private:
         if (e.kind == Expr::Null) return "NULL";
         // a bound literal converts into the column when the statement runs, as a parameter does
         // (a date's text is converted here: an empty one is a date when written, no date when run)
-        if (liftable(e) && ((e.kind == Expr::String && col.kind == SqlType::Text) || col.kind == SqlType::Decimal))
+        if (liftable(e) && ((e.kind == Expr::String && col.kind == SqlType::Text) || col.kind == SqlType::Decimal)) {
+            // the embedded engine converts the value once, when it binds it (a literal that cannot be
+            // stored sends the text to a translation with the literal written in, which fails as here)
+            if (!pg_) {
+                placeholder(e, true);
+                lift_->column[e.slot] = col;
+                return "@" + std::to_string(e.slot + 1 + 2 * lift_->use.size());
+            }
             return storedText(placeholder(e, true), SqlType::of(SqlType::Unknown), col, false);
+        }
         if (e.kind == Expr::Number || e.kind == Expr::String) {
             try {
                 return literalText(storedValue(literalValue(e), col));

@@ -3,6 +3,7 @@
 #include "engine/schema.h"
 #include "engine/sqlast.h"
 #include "engine/value.h"
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,14 @@ struct TranslatedStatement {
     std::string baseSchema;                // "main", "temp" or "master"
     std::shared_ptr<sql::Statement> original;   // admin statements keep their parse
     std::string source;                    // the statement's own T-SQL text
+    // The connection's prepared statement of each sql, found once: valid while the connection's
+    // statement cache keeps the generation it was found in (see Connection::preparedFor).
+    struct PreparedRef {
+        uint64_t generation = 0;
+        void* handle = nullptr;
+        void* prepared = nullptr;
+    };
+    mutable std::vector<PreparedRef> prepared;
 };
 
 struct Translation {
@@ -30,19 +39,25 @@ struct Translation {
     // Literals lifted out of the text (see LiteralUse): how many the text has, and which were negated.
     size_t literalCount = 0;
     std::vector<uint8_t> negatedLiterals;
+    // per literal: the type of the column it is stored into, converted when it is bound (Unknown: none);
+    // empty when no literal is
+    std::vector<SqlType> literalColumns;
 };
 
 // Literals of the statement text bound as values instead of written into the engine's SQL, so that
 // one translation and one prepared statement serve every text of the same shape. Literal k (0-based)
 // is written @(k+1) when bound as the engine reads the literal, @(k+1+count) when bound by its exact
-// value (a decimal as its text) to be converted into a column (names apart from the :name parameters). A literal whose value decides the
-// translation (a LIKE pattern, a divisor, a rounding's digits, an ORDER BY position…) is baked: it is
-// written as it stands, and the translation serves texts with that same value only.
+// value (a decimal as its text) to be converted into a column by the statement, @(k+1+2*count) when it
+// is converted into its column's type before it is bound (embedded engine; names apart from the :name
+// parameters). A literal whose value decides the translation (a LIKE pattern, a divisor, a rounding's
+// digits, an ORDER BY position…) is baked: it is written as it stands, and the translation serves texts
+// with that same value only.
 struct LiteralUse {
     enum Use : uint8_t { Unused, Bound, Baked };
     std::vector<uint8_t> use;       // per literal
     std::vector<uint8_t> negated;   // per literal: a number written with a leading minus
-    explicit LiteralUse(size_t count) : use(count, Unused), negated(count, 0) {}
+    std::vector<SqlType> column;    // per literal written @(k+1+2*count): the column's type
+    explicit LiteralUse(size_t count) : use(count, Unused), negated(count, 0), column(count) {}
 };
 
 // Resolves the tables the translator needs types of.

@@ -211,8 +211,10 @@ bool shapeOf(const std::string& s, Shape& out) {
             else if (dot != std::string::npos) {
                 mark(b, 'D');
                 char digits[24];
-                int len = std::snprintf(digits, sizeof digits, "%zu", i - dot - 1);
-                out.key.append(digits, static_cast<size_t>(len));
+                char* e = digits + sizeof digits;
+                char* d = e;
+                for (size_t scale = i - dot - 1; d == e || scale; scale /= 10) *--d = static_cast<char>('0' + scale % 10);
+                out.key.append(d, static_cast<size_t>(e - d));
             } else mark(b, i - b > 18 ? 'B' : 'I');
             out.key += '\x01';
             copied = i;

@@ -118,6 +118,20 @@ TEST(Parameterization, InsertsAndUpdatesStoreAsWrittenLiterals) {
         "update p set q = 007.50, d2 = -0.00 where id = 2",
         "update p set q = 12.0000, d2 = 99999999.99 where id = 4",
         "update p set s = 'too long for it' where id = 4",
+        "update p set s = 'fits', c = 'abc' where id = 4",
+        // values converted into their columns before the statement runs: a value that cannot be stored
+        // fails only where a row takes it, and a text of the same shape that can runs after it
+        "update p set q = 1234567890123456.5, s = 'too long for it' where id = 99",
+        "update p set q = 1234567890123456.5 where id = 1",
+        "update p set q = 2.5 where id = 1",
+        "update p set q = 'abc' where id = 99",
+        "update p set q = 'abc' where id = 1",
+        "update p set q = ' 2.75 ', d2 = '-1.5' where id = 1",
+        "update p set q = -12.345, d2 = 1.5e2 where id = 2",
+        "update p set q = 123456789012345678, d2 = -7 where id = 2",
+        "update p set q = 0.00004, d2 = 1e30 where id = 5",
+        "update p set q = 0.00004, d2 = 0.001 where id = 5",
+        "update p set c = 'toolong', s = N'短' where id = 5",
         "delete from p where id = 3",
         "delete from p where n = 10",
     };
