@@ -5,10 +5,15 @@
 //      for SQLite and run on a bare prepared statement: the ratio of the two, in one run;
 //  (a2) the same shapes issued as the program issues them, with fresh literals in every call, against the
 //      same statements written with parameters and run by the engine with bound values, and against
-//      hand-written statements with bound parameters;
+//      hand-written statements with bound parameters: queries as the program runs them (each its own
+//      read transaction), then every statement inside a transaction (the engine's own cost per call);
+//      --no-lifting shows the same with every text translated and prepared on its own;
 //  (b) a 100,000-row, 25-column stock-line result opened into a dataset against a bare sqlite3_step
 //      loop over the same query, then client-side filters and sorts.
 // Data: a new account set from NEWTPLBASE with 20,000 items, 50,000 documents and 200,000 lines.
+// Options: --keep (the data of the last run), --a2 n (statement n of (a2) alone), --profile n,
+// --profile-params n, --profile-bare n (one side of it for five seconds, for a profiler), --shape (the
+// scan that finds a text's literals, alone), --only-b, --profile 0 (the open of (b) alone).
 #include "engine/connection.h"
 #include "engine/dataset.h"
 #include "engine/sqlast.h"
@@ -271,11 +276,13 @@ int main(int argc, char** argv) {
     std::string dir = (fs::temp_directory_path() / "pmain-bench").string();
     bool keep = false, onlyB = false;
     int onlyA2 = 0;   // (a2) alone, for one statement
+    bool noLifting = false;
     int profile = 1000000;   // none
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--keep") keep = true;
         else if (std::string(argv[i]) == "--only-b") onlyB = true;   // the dataset open alone, for profiling
         else if (std::string(argv[i]) == "--shape") profile = -100;   // the literal scan alone
+        else if (std::string(argv[i]) == "--no-lifting") noLifting = true;   // every text translated and prepared on its own, as before literals were lifted
         else if (std::string(argv[i]) == "--a2" && i + 1 < argc) onlyA2 = std::atoi(argv[++i]);   // (a2) of statement n alone
         else if (std::string(argv[i]) == "--profile" && i + 1 < argc) profile = std::atoi(argv[++i]);   // statement n of (a2) alone, engine side; 0: the open of (b) alone
         else if (std::string(argv[i]) == "--profile-params" && i + 1 < argc) profile = 100 + std::atoi(argv[++i]);   // the same, written with parameters
@@ -313,6 +320,7 @@ int main(int argc, char** argv) {
     }
     engine::Connection conn;
     conn.open("Initial Catalog=bench;Data Source=" + dir);
+    if (noLifting) conn.setParameterization(false);
     sqlite3* raw = nullptr;
     sqlite3_open_v2((dir + "/bench.mdf").c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_exec(raw, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
@@ -418,10 +426,14 @@ int main(int argc, char** argv) {
                 // side; both sides take a write transaction (either one's makes the other connection read its
                 // pages anew)
                 bool transaction = inTransaction || f.sqlite[0] != 's';
+                // without lifting, a text is also made new in every round, so that no round finds the
+                // texts of the one before in the engine's caches
+                int round = 0;
                 auto fresh = [&] {
                     if (transaction) conn.beginTransaction();
+                    std::string tail = noLifting ? " -- " + std::to_string(round) : "";
                     auto t0 = Clock::now();
-                    for (int i = 0, k = k0; i < reps; ++i, ++k) runAsProgram(conn, f.tsql(k));
+                    for (int i = 0, k = k0; i < reps; ++i, ++k) runAsProgram(conn, noLifting ? f.tsql(k) + tail : f.tsql(k));
                     double t = ms(Clock::now() - t0);
                     if (transaction) conn.rollback();
                     return t;
@@ -449,7 +461,7 @@ int main(int argc, char** argv) {
                     return t;
                 };
                 double best[3] = {1e18, 1e18, 1e18};
-                for (int round = 0; round < 7; ++round)
+                for (round = 0; round < 7; ++round)
                     for (int j = 0; j < 3; ++j) {
                         int side = (round + j) % 3;
                         double t = side == 0 ? fresh() : side == 1 ? withParams() : bare();
