@@ -589,8 +589,9 @@ private:
         // a bound literal converts into the column when the statement runs, as a parameter does
         // (a date's text is converted here: an empty one is a date when written, no date when run)
         if (liftable(e) && ((e.kind == Expr::String && col.kind == SqlType::Text) || col.kind == SqlType::Decimal)) {
-            // the embedded engine converts the value once, when it binds it (a literal that cannot be
-            // stored sends the text to a translation with the literal written in, which fails as here)
+            // the embedded engine converts the value once, when it binds it; a literal that cannot be
+            // stored sends its text to the translation with the literals written in, whose statement
+            // fails where a row takes the value, as a statement of the server does
             if (!pg_) {
                 placeholder(e, true);
                 lift_->column[e.slot] = col;
