@@ -4,6 +4,7 @@
 #include "engine/sqlitehandle.h"
 #include <sqlite3.h>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -145,10 +146,18 @@ void fnCompared(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_double(ctx, std::strtod(c->c_str(), nullptr));
 }
 
+// A number's text read as strtod reads it (the nearest double), several times faster; the text is one
+// the caller has checked to be a number.
+double readDouble(std::string_view s) {
+    double d = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::strtod(std::string(s).c_str(), nullptr);
+    return d;
+}
+
 // A decimal text as a statement writes its literal ("-12.50") stored as it stands, when the column
 // holds it so: no more decimals than the column's, no more whole digits, no more digits than a decimal
-// keeps exactly. Null: the text needs the full conversion (rounding, an error, another form). The text
-// must end in a NUL (the engine's texts do).
+// keeps exactly. Null: the text needs the full conversion (rounding, an error, another form).
 Value plainDecimal(std::string_view s, int precision, int scale) {
     size_t i = 0, n = s.size();
     bool negative = n > 0 && s[0] == '-';
@@ -174,7 +183,7 @@ Value plainDecimal(std::string_view s, int precision, int scale) {
         for (size_t k = wholeFrom; k < wholeFrom + whole; ++k) v = v * 10 + (s[k] - '0');
         return Value::integer(negative ? -v : v);
     }
-    return Value::real(std::strtod(s.data(), nullptr));
+    return Value::real(readDouble(s));
 }
 
 // A whole number stored into a decimal column as it is, when its digits fit.
@@ -829,7 +838,7 @@ static void bindLiteral(sqlite3_stmt* st, int i, const sql::Shape::Literal& l, b
         int64_t v = wholeLiteral(l.text);
         sqlite3_bind_int64(st, i, negated ? -v : v);
     } else {
-        double v = std::strtod(l.text.c_str(), nullptr);
+        double v = readDouble(l.text);
         sqlite3_bind_double(st, i, negated ? -v : v);
     }
 }
