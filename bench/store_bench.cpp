@@ -163,6 +163,8 @@ int main(int argc, char** argv) {
     sqlite3* raw = nullptr;
     sqlite3_open_v2((dir + "/data/bench.mdf").c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_busy_timeout(raw, 10000);
+    // set up as the engine sets up its handles: a commit writes the log without waiting for the disk
+    sqlite3_exec(raw, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     auto prepare = [&](const char* sql) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(raw, sql, -1, &st, nullptr) != SQLITE_OK) { std::fprintf(stderr, "%s\n", sqlite3_errmsg(raw)); std::exit(1); }
@@ -195,37 +197,55 @@ int main(int argc, char** argv) {
             do r = {1 + static_cast<int>(rng() % 20000), 5.0};
             while (warehouse::StockQty(&dm.adoc, 1, r.first) < 0);
         }
-        uint64_t before = dm.adoc.statementCount();
-        auto t0 = Clock::now();
-        core::TransactionScope t;
-        SaveBenchStockDocument(&dm.adoc, QStringLiteral("BENCH%1").arg(round), 1, rows);
-        t.commit();
-        saves.push_back(ms(Clock::now() - t0));
-        statements = dm.adoc.statementCount() - before;
-
-        std::string bh = "BENCHRAW" + std::to_string(round);
-        t0 = Clock::now();
-        sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_text(dup, 1, bh.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(closed, 1, "2026-07-01", -1, SQLITE_STATIC);
-        if (scalar(dup) > 0 || scalar(closed) > 0) { std::fprintf(stderr, "raw save refused\n"); return 1; }
-        int id = static_cast<int>(scalar(newId));
-        sqlite3_bind_int(head, 1, id);
-        sqlite3_bind_text(head, 2, "2026-07-01", -1, SQLITE_STATIC);
-        sqlite3_bind_text(head, 3, bh.c_str(), -1, SQLITE_TRANSIENT);
-        step(head);
-        for (const auto& r : rows) {
-            sqlite3_bind_int(line, 1, id);
-            sqlite3_bind_int(line, 2, r.first);
-            sqlite3_bind_text(line, 3, "2026-07-01", -1, SQLITE_STATIC);
-            sqlite3_bind_double(line, 4, OrderKeyOf(2026, 7, 1));
-            step(line);
-            sqlite3_bind_int(stock, 1, r.first);
-            if (scalar(stock) < 0) { std::fprintf(stderr, "raw save: negative stock\n"); return 1; }
+        // Each side saves the same rows twice in a row, untimed and then timed: a commit of the other
+        // connection makes a connection read its pages anew, and the first save reads the pages of the
+        // items' lines and of the line table's indexes back. The sides take turns at going first.
+        auto engineSave = [&](bool timed) {
+            uint64_t before = dm.adoc.statementCount();
+            auto t0 = Clock::now();
+            core::TransactionScope t;
+            SaveBenchStockDocument(&dm.adoc, QStringLiteral("BENCH%1%2").arg(timed ? "" : "W").arg(round), 1, rows);
+            t.commit();
+            if (!timed) return;
+            saves.push_back(ms(Clock::now() - t0));
+            statements = dm.adoc.statementCount() - before;
+        };
+        auto rawSave = [&](bool timed) {
+            std::string bh = std::string(timed ? "BENCHRAW" : "BENCHRAWW") + std::to_string(round);
+            auto t0 = Clock::now();
+            sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            sqlite3_bind_text(dup, 1, bh.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(closed, 1, "2026-07-01", -1, SQLITE_STATIC);
+            if (scalar(dup) > 0 || scalar(closed) > 0) { std::fprintf(stderr, "raw save refused\n"); std::exit(1); }
+            int id = static_cast<int>(scalar(newId));
+            sqlite3_bind_int(head, 1, id);
+            sqlite3_bind_text(head, 2, "2026-07-01", -1, SQLITE_STATIC);
+            sqlite3_bind_text(head, 3, bh.c_str(), -1, SQLITE_TRANSIENT);
+            step(head);
+            for (const auto& r : rows) {
+                sqlite3_bind_int(line, 1, id);
+                sqlite3_bind_int(line, 2, r.first);
+                sqlite3_bind_text(line, 3, "2026-07-01", -1, SQLITE_STATIC);
+                sqlite3_bind_double(line, 4, OrderKeyOf(2026, 7, 1));
+                step(line);
+                sqlite3_bind_int(stock, 1, r.first);
+                if (scalar(stock) < 0) { std::fprintf(stderr, "raw save: negative stock\n"); std::exit(1); }
+            }
+            step(counter);
+            sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+            if (timed) raws.push_back(ms(Clock::now() - t0));
+        };
+        // The log is written back into the file before each timed save, so that no timed commit pays for
+        // writing back the pages of saves before it (a commit that finds the log long does); the side's
+        // own connection does it, which keeps its pages.
+        for (int side = 0; side < 2; ++side) {
+            bool engineSide = (side + round) % 2 == 0;
+            for (bool timed : {false, true}) {
+                if (timed) sqlite3_wal_checkpoint_v2(engineSide ? dm.adoc.handle() : raw, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+                if (engineSide) engineSave(timed);
+                else rawSave(timed);
+            }
         }
-        step(counter);
-        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-        raws.push_back(ms(Clock::now() - t0));
     }
     for (sqlite3_stmt* st : {dup, closed, newId, head, line, stock, counter}) sqlite3_finalize(st);
     sqlite3_close(raw);
