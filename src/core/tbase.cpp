@@ -14,8 +14,9 @@ TableDef::TableDef(QString t, QString k, Key kind_, std::initializer_list<Column
 }
 
 int TableDef::indexOf(const QString& column) const {
+    // (a name of another length is another name: case folds one character into one)
     for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+        if (columns[i].name.size() == column.size() && columns[i].name.compare(column, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     return -1;
 }
 

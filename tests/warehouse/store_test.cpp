@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "data/apperror.h"
 #include "data/session.h"
+#include "data/tool.h"
 #include "warehouse/dbjl.h"
 #include <gtest/gtest.h>
 
@@ -233,6 +234,18 @@ TEST(StoreStatements, ALineCostsItsInsertAndItsStockCheck) {
     // the next document raises the counter again
     ASSERT_GT(saveDoc(fx, 13, QDate(2026, 3, 2), "S51", {{items[0], 1, 1, 1}, {items[1], 1, 1, 1}}), 0);
     EXPECT_EQ(fx.rows("select isnull(kcxx,0) from sys_bdzlk where id = 1"), std::vector<std::string>{std::to_string(counter + 2)});
+}
+
+// A line's order key is its date's digits, then the last digit of today's day and the time: the
+// time stamp code read as a number (taken between two keys, as the clock may turn a second).
+TEST(StoreNumbers, OrderKeyIsTheTimeStampCodeAsANumber) {
+    for (const QDate& d : {QDate(2026, 7, 1), QDate(1999, 12, 31), QDate(2026, 2, 28), QDate()}) {
+        double before = OrderKey(d);
+        double code = data::TKWRTOOL::TimeStampCode(d).toDouble();
+        double after = OrderKey(d);
+        EXPECT_TRUE(code == before || code == after) << d.toString().toStdString() << " " << before << " " << code << " " << after;
+        if (d.isValid()) EXPECT_EQ(static_cast<long long>(before / 1e7), d.year() * 10000LL + d.month() * 100 + d.day());
+    }
 }
 
 TEST(StoreStock, StockByBatchAndOverAllBatches) {
