@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTableView>
 #include <QTest>
 #include <QDir>
@@ -203,4 +205,49 @@ TEST(OtherReceiptWindow, ATypedItemNumberIsFoundAndTheCursorGoesToTheQuantity) {
     EXPECT_EQ(data::CellInt(rows, 0, "sub_wpid"), std::stoi(fx.rows("select id from jc_wpinfo where wp_no = '6204'").at(0)));
     EXPECT_EQ(data::CellText(rows, 0, "wp_no"), "6204");
     EXPECT_EQ(w.lines()->columns()[v->currentIndex().column()].field.toStdString(), "sub_wpsl");
+}
+
+// The batch entry by keyboard: numbers, Tab to the quantities, Tab to "确定", Space; the lines come in.
+TEST(OtherReceiptWindow, BatchEntryIsTypedWithTabBetweenTheLists) {
+    AppFixture fx;
+    Tfrm_otherdoc w(true, 0);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QPushButton* batch = nullptr;
+    for (auto* b : w.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("批量导入")) batch = b;
+    ASSERT_NE(batch, nullptr);
+    QString typedNumbers;
+    QTimer::singleShot(0, [&]() {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        // a failed check leaves no dialog open behind it
+        struct Closer { QWidget* d; ~Closer() { if (d->isVisible()) d->close(); } } closer{dlg};
+        QApplication::setActiveWindow(dlg);
+        auto edits = dlg->findChildren<QPlainTextEdit*>();
+        ASSERT_EQ(edits.size(), 2);
+        edits[0]->setFocus();
+        QTest::keyClicks(edits[0], "6204");
+        QTest::keyClick(edits[0], Qt::Key_Return);
+        QTest::keyClicks(edits[0], "6205");
+        QTest::keyClick(edits[0], Qt::Key_Tab);
+        typedNumbers = edits[0]->toPlainText();
+        QWidget* quantities = QApplication::focusWidget();
+        EXPECT_EQ(quantities, edits[1]);
+        QTest::keyClicks(quantities, "3");
+        QTest::keyClick(quantities, Qt::Key_Return);
+        QTest::keyClicks(quantities, "4.5");
+        QTest::keyClick(quantities, Qt::Key_Tab);
+        auto* ok = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), QStringLiteral("确定"));
+        QTest::keyClick(ok, Qt::Key_Space);
+    });
+    batch->click();
+    EXPECT_EQ(typedNumbers, QStringLiteral("6204\n6205"));
+    auto& rows = w.lineRows();
+    ASSERT_EQ(rows.recordCount(), 2);
+    EXPECT_EQ(data::CellText(rows, 0, "wp_no"), "6204");
+    EXPECT_EQ(data::CellText(rows, 1, "wp_no"), "6205");
+    EXPECT_DOUBLE_EQ(rows.value(1, rows.fieldIndex("sub_wpsl")).toDouble(), 4.5);
 }

@@ -84,6 +84,9 @@ Tfrm_otherdoc::Tfrm_otherdoc(bool receipt, int id, QWidget* parent, bool opening
             right->setAccessibleName(QStringLiteral("数量"));
             left->setPlaceholderText(QStringLiteral("物品编号，每行一个"));
             right->setPlaceholderText(QStringLiteral("数量，每行一个"));
+            // Tab goes from the numbers to the quantities and on to the buttons: a list holds no tabs
+            left->setTabChangesFocus(true);
+            right->setTabChangesFocus(true);
             rl->addWidget(left);
             rl->addWidget(right);
             static_cast<QVBoxLayout*>(dlg.layout())->addWidget(row);
