@@ -269,6 +269,30 @@ const Fresh kFresh[] = {
      [](int k) { return engine::Params{{"bz", T(std::to_string(k))}, {"dj", engine::Value::real(k % 100 + 0.25)}, {"id", I(1 + (k * 7) % 200000)}}; }},
 };
 
+// One call of a side of (a2): 0 the engine with fresh literals (tail appended to the text), 1 the engine
+// with the statement written with parameters, 2 the hand-written statement on the bare handle.
+void callSide(int side, const Fresh& f, engine::Connection& conn, sqlite3_stmt* st, int k, const std::string& tail) {
+    if (side == 0) runAsProgram(conn, tail.empty() ? f.tsql(k) : f.tsql(k) + tail);
+    else if (side == 1) runAsProgram(conn, f.bound, f.params(k));
+    else {
+        f.bind(st, k);
+        size_t bytes = 0;
+        int n = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) readColumns(st, n, bytes);
+        sqlite3_reset(st);
+    }
+}
+
+// A write transaction of a side's connection, and its rollback.
+void beginSide(int side, engine::Connection& conn, sqlite3* raw) {
+    if (side == 2) exec(raw, "BEGIN IMMEDIATE");
+    else conn.beginTransaction();
+}
+void rollbackSide(int side, engine::Connection& conn, sqlite3* raw) {
+    if (side == 2) exec(raw, "ROLLBACK");
+    else conn.rollback();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -334,22 +358,10 @@ int main(int argc, char** argv) {
         if (side == 2 && sqlite3_prepare_v2(raw, f.sqlite, -1, &st, nullptr) != SQLITE_OK) { std::fprintf(stderr, "%s\n", sqlite3_errmsg(raw)); return 1; }
         auto t0 = Clock::now();
         long calls = 0;
-        size_t bytes = 0;
         while (ms(Clock::now() - t0) < 5000) {
-            if (side == 2) exec(raw, "BEGIN IMMEDIATE");
-            else conn.beginTransaction();
-            for (int k = 0; k < 10000; ++k, ++calls) {
-                if (side == 0) runAsProgram(conn, f.tsql(k));
-                else if (side == 1) runAsProgram(conn, f.bound, f.params(k));
-                else {
-                    f.bind(st, k);
-                    int cols = sqlite3_column_count(st);
-                    while (sqlite3_step(st) == SQLITE_ROW) readColumns(st, cols, bytes);
-                    sqlite3_reset(st);
-                }
-            }
-            if (side == 2) exec(raw, "ROLLBACK");
-            else conn.rollback();
+            beginSide(side, conn, raw);
+            for (int k = 0; k < 10000; ++k, ++calls) callSide(side, f, conn, st, k, {});
+            rollbackSide(side, conn, raw);
         }
         double us = 1000 * ms(Clock::now() - t0) / static_cast<double>(calls);
         sqlite3_finalize(st);
@@ -429,43 +441,20 @@ int main(int argc, char** argv) {
                 // without lifting, a text is also made new in every round, so that no round finds the
                 // texts of the one before in the engine's caches
                 int round = 0;
-                auto fresh = [&] {
-                    if (transaction) conn.beginTransaction();
-                    std::string tail = noLifting ? " -- " + std::to_string(round) : "";
+                auto timed = [&](int side) {
+                    if (transaction) beginSide(side, conn, raw);
+                    std::string tail = side == 0 && noLifting ? " -- " + std::to_string(round) : "";
                     auto t0 = Clock::now();
-                    for (int i = 0, k = k0; i < reps; ++i, ++k) runAsProgram(conn, noLifting ? f.tsql(k) + tail : f.tsql(k));
+                    for (int i = 0, k = k0; i < reps; ++i, ++k) callSide(side, f, conn, st, k, tail);
                     double t = ms(Clock::now() - t0);
-                    if (transaction) conn.rollback();
-                    return t;
-                };
-                auto withParams = [&] {
-                    if (transaction) conn.beginTransaction();
-                    auto t0 = Clock::now();
-                    for (int i = 0, k = k0; i < reps; ++i, ++k) runAsProgram(conn, f.bound, f.params(k));
-                    double t = ms(Clock::now() - t0);
-                    if (transaction) conn.rollback();
-                    return t;
-                };
-                auto bare = [&] {
-                    if (transaction) exec(raw, "BEGIN IMMEDIATE");
-                    auto t0 = Clock::now();
-                    for (int i = 0, k = k0; i < reps; ++i, ++k) {
-                        f.bind(st, k);
-                        size_t bytes = 0;
-                        int n = sqlite3_column_count(st);
-                        while (sqlite3_step(st) == SQLITE_ROW) readColumns(st, n, bytes);
-                        sqlite3_reset(st);
-                    }
-                    double t = ms(Clock::now() - t0);
-                    if (transaction) exec(raw, "ROLLBACK");
+                    if (transaction) rollbackSide(side, conn, raw);
                     return t;
                 };
                 double best[3] = {1e18, 1e18, 1e18};
                 for (round = 0; round < 7; ++round)
                     for (int j = 0; j < 3; ++j) {
                         int side = (round + j) % 3;
-                        double t = side == 0 ? fresh() : side == 1 ? withParams() : bare();
-                        best[side] = std::min(best[side], t);
+                        best[side] = std::min(best[side], timed(side));
                     }
                 double bestE = best[0], bestP = best[1], bestR = best[2];
                 sqlite3_finalize(st);

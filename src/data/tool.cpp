@@ -8,6 +8,7 @@
 #include "engine/server.h"
 #include <QLocale>
 #include <cmath>
+#include <ctime>
 
 #ifndef PMAIN_SETTINGS_KEY
 #define PMAIN_SETTINGS_KEY "271828"
@@ -122,10 +123,23 @@ QString TKWRTOOL::SqlDateWithServerTime(const QDate& date) {
     return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + now.time().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char('\'');
 }
 
-QString TKWRTOOL::TimeStampCode(const QDate& d) {
-    QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    now.remove(QLatin1Char('-')).remove(QLatin1Char(' ')).remove(QLatin1Char(':'));
-    return DateKey(d) + now.mid(7);
+namespace {
+// The time part of a time stamp code: the last digit of today's day, then the local time (dhhmmss).
+int stampNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm lt{};
+    localtime_r(&now, &lt);
+    return (lt.tm_mday % 10) * 1000000 + lt.tm_hour * 10000 + lt.tm_min * 100 + lt.tm_sec;
+}
+}
+
+QString TKWRTOOL::TimeStampCode(const QDate& d) { return DateKey(d) + QStringLiteral("%1").arg(stampNow(), 7, 10, QLatin1Char('0')); }
+
+double TKWRTOOL::TimeStampNumber(const QDate& d) {
+    if (d.isValid() && (d.year() < 0 || d.year() > 9999)) return TimeStampCode(d).toDouble();
+    double stamp = stampNow();
+    if (!d.isValid()) return stamp;
+    return (d.year() * 10000.0 + d.month() * 100 + d.day()) * 1e7 + stamp;
 }
 
 QString TKWRTOOL::ZeroPad(const QString& text, int width) {

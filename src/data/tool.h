@@ -51,7 +51,9 @@ public:
     static QDate MonthStart(int year, int month) { return QDate(year, month, 1); }
     static QDate FirstDayOfMonth(const QDate& d) { return MonthStart(d.year(), d.month()); }
     static QString DateKey(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+    // The date's digits, then the last digit of today's day and the time now: "yyyyMMdd" + "dhhmmss".
     static QString TimeStampCode(const QDate& d);
+    static double TimeStampNumber(const QDate& d);   // the same digits as a number, made without the text
     static QString ZeroPad(const QString& text, int width);
     static double RoundByFormat(const QString& format, double value);
     static QString RecordPositionText(const engine::Dataset& d);

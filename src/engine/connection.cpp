@@ -210,16 +210,16 @@ Value storedDecimal(const Value& v, int precision, int scale) {
 
 // t_decimal(x, precision, scale), t_text(x, size, fixed): the value a column of the type stores.
 void fnDecimal(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    int precision = sqlite3_value_int(argv[1]), scale = sqlite3_value_int(argv[2]);
+    int precision = sqlite3_value_int(argv[1]), scale = sqlite3_value_int(argv[2]), digits = precision > 0 ? precision : 38;
     switch (sqlite3_value_type(argv[0])) {
     case SQLITE_TEXT: {
-        Value plain = plainDecimal(textOf(argv[0]), precision > 0 ? precision : 38, scale);
+        Value plain = plainDecimal(textOf(argv[0]), digits, scale);
         if (plain.type() == Value::Int) return sqlite3_result_int64(ctx, plain.toInt());
         if (plain.type() == Value::Float) return sqlite3_result_double(ctx, plain.toDouble());
         break;
     }
     case SQLITE_INTEGER:
-        if (wholeFits(sqlite3_value_int64(argv[0]), precision > 0 ? precision : 38, scale)) return sqlite3_result_value(ctx, argv[0]);
+        if (wholeFits(sqlite3_value_int64(argv[0]), digits, scale)) return sqlite3_result_value(ctx, argv[0]);
         break;
     default: break;
     }
@@ -230,17 +230,25 @@ void fnDecimal(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
-void fnText(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    // a text of a varying column that holds it as it stands (no more bytes than the column's characters)
-    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_int(argv[2]) == 0) {
-        int size = sqlite3_value_int(argv[1]);
-        if (size <= 0 || sqlite3_value_bytes(argv[0]) <= size) return sqlite3_result_value(ctx, argv[0]);
-    }
+// A text that a varying column holds as it stands: no more bytes than the column's characters.
+bool textHeldAsIs(size_t bytes, int size, bool fixed) { return !fixed && (size <= 0 || bytes <= static_cast<size_t>(size)); }
+
+// The value a text column of size characters (0: unlimited), blank-padded when fixed, stores of v, or
+// the server's error; the same conversion t_text makes in a statement.
+Value storedText(const Value& v, int size, bool fixed) {
     SqlType t = SqlType::of(SqlType::Text);
-    t.size = sqlite3_value_int(argv[1]);
-    t.fixed = sqlite3_value_int(argv[2]) != 0;
+    t.size = size;
+    t.fixed = fixed;
+    return storedValue(v, t);
+}
+
+void fnText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    int size = sqlite3_value_int(argv[1]);
+    bool fixed = sqlite3_value_int(argv[2]) != 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && textHeldAsIs(static_cast<size_t>(sqlite3_value_bytes(argv[0])), size, fixed))
+        return sqlite3_result_value(ctx, argv[0]);
     try {
-        resultValue(ctx, storedValue(valueOf(argv[0]), t));
+        resultValue(ctx, storedText(valueOf(argv[0]), size, fixed));
     } catch (const SqlError& e) {
         resultError(ctx, e.what());
     }
@@ -813,24 +821,33 @@ static int64_t wholeLiteral(const std::string& digits) {
     return v;
 }
 
+// How a number literal's exact value is bound for a conversion into a column, as exactNumber() reads
+// it: a whole number of up to 18 digits as an integer, a plain decimal as its text, the rest as
+// exactNumber() gives it.
+enum class ExactForm { Whole, Text, Number };
+static ExactForm exactForm(const std::string& digits, bool negated) {
+    bool point = digits.find('.') != std::string::npos, exponent = digits.find_first_of("eE") != std::string::npos;
+    if (!point && !exponent && digits.size() <= 18) return ExactForm::Whole;
+    if (!exponent && !negated) return ExactForm::Text;
+    return ExactForm::Number;
+}
+
 // A literal of the statement text bound where the translation wrote its placeholder: as the engine
 // reads the literal, or by its exact value for a conversion into a column.
-
 static void bindLiteral(sqlite3_stmt* st, int i, const sql::Shape::Literal& l, bool negated, bool exact) {
     if (!l.number) {
         sqlite3_bind_text(st, i, l.text.data(), static_cast<int>(l.text.size()), SQLITE_STATIC);
         return;
     }
     if (exact) {
-        // as exactNumber() reads it: a whole number of up to 18 digits, a decimal one as its text
-        bool point = l.text.find('.') != std::string::npos, exponent = l.text.find_first_of("eE") != std::string::npos;
-        if (!point && !exponent && l.text.size() <= 18) {
+        switch (exactForm(l.text, negated)) {
+        case ExactForm::Whole: {
             int64_t v = wholeLiteral(l.text);
             sqlite3_bind_int64(st, i, negated ? -v : v);
-        } else if (!exponent && !negated) {
-            sqlite3_bind_text(st, i, l.text.data(), static_cast<int>(l.text.size()), SQLITE_STATIC);
-        } else {
-            bindValue(st, i, exactNumber(negated ? "-" + l.text : l.text));
+            break;
+        }
+        case ExactForm::Text: sqlite3_bind_text(st, i, l.text.data(), static_cast<int>(l.text.size()), SQLITE_STATIC); break;
+        case ExactForm::Number: bindValue(st, i, exactNumber(negated ? "-" + l.text : l.text)); break;
         }
         return;
     }
@@ -846,12 +863,14 @@ static void bindLiteral(sqlite3_stmt* st, int i, const sql::Shape::Literal& l, b
 // A literal's exact value, as bindLiteral() binds it for a conversion into a column.
 static Value exactLiteral(const sql::Shape::Literal& l, bool negated) {
     if (!l.number) return Value::text(l.text);
-    bool point = l.text.find('.') != std::string::npos, exponent = l.text.find_first_of("eE") != std::string::npos;
-    if (!point && !exponent && l.text.size() <= 18) {
+    switch (exactForm(l.text, negated)) {
+    case ExactForm::Whole: {
         int64_t v = wholeLiteral(l.text);
         return Value::integer(negated ? -v : v);
     }
-    if (!exponent && !negated) return Value::text(l.text);
+    case ExactForm::Text: return Value::text(l.text);
+    case ExactForm::Number: break;
+    }
     return exactNumber(negated ? "-" + l.text : l.text);
 }
 
@@ -864,16 +883,10 @@ static bool convertStored(const Translation& tr, const sql::Shape& shape, std::v
         const SqlType& col = tr.literalColumns[k];
         if (col.kind == SqlType::Unknown) continue;
         const sql::Shape::Literal& l = shape.literals[k];
+        bool negated = k < tr.negatedLiterals.size() && tr.negatedLiterals[k];
         try {
-            if (col.kind == SqlType::Text) {
-                if (!l.number && !col.fixed && (col.size <= 0 || l.text.size() <= static_cast<size_t>(col.size))) continue;
-                SqlType t = SqlType::of(SqlType::Text);   // as t_text(x, size, fixed) reads it
-                t.size = col.size;
-                t.fixed = col.fixed;
-                out[k] = storedValue(exactLiteral(l, false), t);
-            } else {
-                out[k] = storedDecimal(exactLiteral(l, k < tr.negatedLiterals.size() && tr.negatedLiterals[k]), col.precision, col.scale);
-            }
+            if (col.kind != SqlType::Text) out[k] = storedDecimal(exactLiteral(l, negated), col.precision, col.scale);
+            else if (l.number || !textHeldAsIs(l.text.size(), col.size, col.fixed)) out[k] = storedText(exactLiteral(l, negated), col.size, col.fixed);
         } catch (const SqlError&) {
             return false;
         }

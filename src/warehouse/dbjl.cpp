@@ -7,7 +7,6 @@
 #include "data/sqlliteral.h"
 #include "warehouse/transferdocs.h"
 #include <algorithm>
-#include <ctime>
 #include <map>
 
 using core::Col;
@@ -235,17 +234,7 @@ tdbjl& tdbjlsub::Header() {
     return *header_;
 }
 
-// TimeStampCode(d) read as a number (the date's digits, then the last digit of today's day and the
-// time), made without the texts: every line saved asks for one.
-double OrderKey(const QDate& d) {
-    if (d.isValid() && (d.year() < 0 || d.year() > 9999)) return TKWRTOOL::TimeStampCode(d).toDouble();
-    std::time_t now = std::time(nullptr);
-    std::tm lt{};
-    localtime_r(&now, &lt);
-    double stamp = (lt.tm_mday % 10) * 1e6 + lt.tm_hour * 1e4 + lt.tm_min * 100 + lt.tm_sec;
-    if (!d.isValid()) return stamp;
-    return (d.year() * 10000.0 + d.month() * 100 + d.day()) * 1e7 + stamp;
-}
+double OrderKey(const QDate& d) { return TKWRTOOL::TimeStampNumber(d); }
 
 void tdbjlsub::CheckSave() {
     tdbjl& h = Header();

@@ -7,6 +7,8 @@
 #include "data/tool.h"
 #include "warehouse/dbjl.h"
 #include <gtest/gtest.h>
+#include <QDateTime>
+#include <cmath>
 
 using namespace warehouse;
 using testsupport::AppFixture;
@@ -242,9 +244,13 @@ TEST(StoreNumbers, OrderKeyIsTheTimeStampCodeAsANumber) {
     for (const QDate& d : {QDate(2026, 7, 1), QDate(1999, 12, 31), QDate(2026, 2, 28), QDate()}) {
         double before = OrderKey(d);
         double code = data::TKWRTOOL::TimeStampCode(d).toDouble();
+        QString clock = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")).mid(7);
         double after = OrderKey(d);
         EXPECT_TRUE(code == before || code == after) << d.toString().toStdString() << " " << before << " " << code << " " << after;
-        if (d.isValid()) EXPECT_EQ(static_cast<long long>(before / 1e7), d.year() * 10000LL + d.month() * 100 + d.day());
+        EXPECT_TRUE(clock.toDouble() == std::fmod(before, 1e7) || clock.toDouble() == std::fmod(after, 1e7)) << clock.toStdString();
+        if (d.isValid()) {
+            EXPECT_EQ(static_cast<long long>(before / 1e7), d.year() * 10000LL + d.month() * 100 + d.day());
+        }
     }
 }
 

@@ -169,28 +169,29 @@ Tfrm_dhdjglA::Tfrm_dhdjglA(int autoid, int item, QWidget* parent) : EditDialog(p
                   {{"id", engine::Value::integer(autoid_ ? autoid_ : -1)}});
     fees_.setClientOnly(true);
     grid->setDataset(&fees_);
-    auto pickPartner = [this, grid](int row) {
-        master::Tfrm_ryinfo s;
-        s.List(true, QString());
-        if (s.execModal(this, QSize(520, 440)) != QDialog::Accepted || s.grid()->currentRow() < 0) return;
-        int r = s.grid()->currentRow();
+    // a row's unit: its number and the name shown beside it
+    auto showPartner = [this, grid](int row, const QString& code, const QString& name) {
         fees_.moveTo(row);
-        fees_.setValue("sub_rybh", engine::Value::text(data::toStd(data::CellText(s.people(), r, "rybh"))));
-        fees_.setValue("ryxm", engine::Value::text(data::toStd(data::CellText(s.people(), r, "ryxm"))));
+        fees_.setValue("sub_rybh", engine::Value::text(data::toStd(code)));
+        fees_.setValue("ryxm", engine::Value::text(data::toStd(name)));
         fees_.post();
         grid->refresh();
         setModified(true);
     };
+    auto pickPartner = [this, showPartner](int row) {
+        master::Tfrm_ryinfo s;
+        s.List(true, QString());
+        if (s.execModal(this, QSize(520, 440)) != QDialog::Accepted || s.grid()->currentRow() < 0) return;
+        int r = s.grid()->currentRow();
+        showPartner(row, data::CellText(s.people(), r, "rybh"), data::CellText(s.people(), r, "ryxm"));
+    };
     grid->setPickHandler([pickPartner](int row, const QString&) { pickPartner(row); });
     // a typed unit number shows the unit's name (blank while no outside unit has the number)
-    connect(grid, &ui::DataGrid::valueEdited, this, [this, grid](int row, const QString& field) {
+    connect(grid, &ui::DataGrid::valueEdited, this, [this, showPartner](int row, const QString& field) {
         if (field.compare(QStringLiteral("sub_rybh"), Qt::CaseInsensitive) != 0) return;
-        const QString code = data::CellText(fees_, row, "sub_rybh").trimmed();
-        engine::Value name = Tool->Scalar(QStringLiteral("select ryxm from jc_ryinfo where iswxdwf = 1 and rybh = ") + SqlText(code));
-        fees_.moveTo(row);
-        fees_.setValue("ryxm", name.isNull() ? engine::Value::text({}) : name);
-        fees_.post();
-        grid->refresh();
+        const QString code = data::CellText(fees_, row, "sub_rybh");
+        engine::Value name = Tool->Scalar(QStringLiteral("select ryxm from jc_ryinfo where iswxdwf = 1 and rybh = ") + SqlText(code.trimmed()));
+        showPartner(row, code, name.isNull() ? QString() : data::fromStd(name.toString()));
     });
     auto addFee = [this, grid]() {
         fees_.append();
